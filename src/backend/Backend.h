@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace ns {
+
+// Drives the frame loop on a machine: the headless one on a virtual clock, the desktop one in a
+// window with a GL context and OpenAL.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // False when the backend cannot start here (the reason is logged).
+  virtual bool Init() = 0;
+  // Runs frames until the game quits or the launch options' limits are reached (frames,
+  // max-seconds, the last screenshot). Returns the exit code.
+  virtual int Run() = 0;
+};
+
+std::unique_ptr<Backend> CreateHeadlessBackend(double frameSeconds = 1.0 / 60.0);
+// Null when the desktop backend is not built in.
+std::unique_ptr<Backend> CreateDesktopBackend();
+
+// Shared stop rules of the run loop: quit requested, --frames, --max-seconds.
+bool RunLimitReached();
+
+}  // namespace ns

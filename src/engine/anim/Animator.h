@@ -1,0 +1,87 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace ns {
+
+template <class T>
+struct Key {
+  float time;
+  T value;
+};
+
+// Key-framed local pose of one child transform (path relative to the animator's object; empty
+// for the object itself). Empty key lists leave that property alone.
+struct TransformCurve {
+  std::string path;
+  std::vector<Key<Vector3>> position;
+  std::vector<Key<Quaternion>> rotation;
+  std::vector<Key<Vector3>> scale;
+};
+
+struct AnimationEvent {
+  float time;
+  std::string function;  // the handler's registered name
+};
+
+struct AnimationClip {
+  std::string name;
+  float length = 1;
+  bool loop = false;
+  std::vector<TransformCurve> curves;
+  std::vector<AnimationEvent> events;
+};
+
+struct AnimatorState {
+  std::string name;
+  std::shared_ptr<AnimationClip> clip;
+  float speed = 1;
+};
+
+// When the bool parameter has the given value, move from one state to another (from "" = any).
+struct AnimatorTransition {
+  std::string from, to, parameter;
+  bool value = true;
+};
+
+struct AnimatorController {
+  std::vector<AnimatorState> states;
+  std::vector<AnimatorTransition> transitions;
+  std::string defaultState;
+};
+
+class Animator : public Component {
+ public:
+  std::shared_ptr<AnimatorController> controller;
+  float speed = 1;
+
+  void Play(const std::string& state);  // from the start
+  void SetBool(const std::string& name, bool v);
+  bool GetBool(const std::string& name) const;
+  const std::string& currentState() const { return current_; }
+  float normalizedTime() const;
+  bool IsInState(const std::string& s) const { return current_ == s; }
+
+  // Handlers of animation events, registered by name by components on the same object.
+  void RegisterEvent(const std::string& name, std::function<void()> handler);
+
+  // Advanced once per frame by the module.
+  void Advance(float dt);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  std::string current_;
+  float time_ = 0;
+  std::map<std::string, bool> bools_;
+  std::multimap<std::string, std::function<void()>> handlers_;
+};
+
+}  // namespace ns

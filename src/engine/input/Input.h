@@ -1,0 +1,106 @@
+#pragma once
+#include <array>
+#include <bitset>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace ns {
+
+enum class KeyCode : int {
+  None = 0,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  Space, Return, Escape, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl,
+  LeftAlt, RightAlt, UpArrow, DownArrow, LeftArrow, RightArrow,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Count
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+struct Touch {
+  int fingerId = 0;
+  Vector2 position{0};  // screen pixels, origin bottom-left
+  Vector2 deltaPosition{0};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+enum class CursorLockMode { None, Locked, Confined };
+
+// One frame of raw input as a source reports it. Sources: the desktop window, the scripted
+// source (tests, the bot).
+struct InputFrame {
+  std::bitset<static_cast<size_t>(KeyCode::Count)> keys;  // held
+  std::array<bool, 3> mouseButtons{false, false, false};
+  Vector2 mousePosition{0};  // screen pixels, origin bottom-left
+  Vector2 mouseDelta{0};     // pixels moved this frame (x right, y up)
+  Vector2 scroll{0};
+  Vector2 leftStick{0};      // gamepad, -1..1, y up
+  Vector2 rightStick{0};
+  std::vector<Touch> touches;  // pointers (touch, or the mouse acting as one)
+  std::string text;            // typed characters, UTF-8
+};
+
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // Fill the state of this frame.
+  virtual void Poll(InputFrame& frame) = 0;
+};
+
+// What the game reads. Updated at the start of every frame from the active source.
+class Input {
+ public:
+  // "Horizontal", "Vertical": raw -1/0/1 from keys, plus the left stick.
+  // "Mouse X", "Mouse Y": mouse motion in pixels x 0.1 this frame, plus the right stick.
+  static float GetAxis(const std::string& name);
+  static float GetAxisRaw(const std::string& name) { return GetAxis(name); }
+  static bool GetKey(KeyCode k);
+  static bool GetKeyDown(KeyCode k);
+  static bool GetKeyUp(KeyCode k);
+  static bool GetMouseButton(int b);
+  static bool GetMouseButtonDown(int b);
+  static bool GetMouseButtonUp(int b);
+  static Vector2 mousePosition();
+  static Vector2 mouseScrollDelta();
+  static const std::vector<Touch>& touches();
+  static int touchCount() { return static_cast<int>(touches().size()); }
+  static const std::string& inputString();
+  static bool anyKeyDown();
+
+  static void SetSource(InputSource* src);  // not owned; null = no input
+  static InputSource* source();
+  // Called by the frame loop.
+  static void Poll();
+  static void Reset();
+  static const InputFrame& current();
+};
+
+class Cursor {
+ public:
+  static inline CursorLockMode lockState = CursorLockMode::None;
+  static inline bool visible = true;
+};
+
+class Screen {
+ public:
+  static inline int width = 1920;
+  static inline int height = 1080;
+  static inline bool fullScreen = false;
+  static inline float dpi = 96;
+};
+
+// Input set by code: tests and the bot describe what is held; the frame then sees it.
+class ScriptedInput : public InputSource {
+ public:
+  void Poll(InputFrame& frame) override;
+  InputFrame next;  // state of the coming frames; mouseDelta and scroll are consumed per frame
+  void Press(KeyCode k) { next.keys.set(static_cast<size_t>(k)); }
+  void Release(KeyCode k) { next.keys.reset(static_cast<size_t>(k)); }
+  void ReleaseAll() { next.keys.reset(); next.mouseButtons = {false, false, false}; }
+  void SetAxes(float horizontal, float vertical);  // via A/D and W/S
+  void MoveMouse(Vector2 delta) { next.mouseDelta += delta; }
+};
+
+}  // namespace ns

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+
+namespace ns {
+
+enum class RuntimePlatform { Desktop, Phone, Browser, Development };
+
+class Application {
+ public:
+  static RuntimePlatform platform();
+  static void SetPlatform(RuntimePlatform p);
+  static bool isMobilePlatform();  // phone
+  static bool isEditor();          // development platform
+  // ISO 639-1 code from the locale (LC_ALL, LC_MESSAGES, LANG), or --lang; "en" by default.
+  static std::string systemLanguage();
+  static void SetSystemLanguage(const std::string& code);
+  static std::string version();
+  static void SetVersion(const std::string& v);
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
+  // Opens http(s) links in the system browser without a shell; refuses anything else with a
+  // log line. Returns whether it was opened (handed to the opener).
+  static bool OpenURL(const std::string& url);
+  static bool IsSafeUrl(const std::string& url);
+  static void Quit();
+  // Replaces the program that opens links (tests).
+  using UrlOpener = bool (*)(const std::string&);
+  static void SetUrlOpener(UrlOpener f);
+
+  // Folders, after XDG rules (relative values ignored) or --data-dir.
+  static std::string dataDir();
+  static std::string logDir();
+  static void SetDataDirOverride(const std::string& dir);
+
+  static std::string PlatformName(RuntimePlatform p);
+  static bool ParsePlatform(const std::string& s, RuntimePlatform& out);
+  static void Reset();
+};
+
+}  // namespace ns

@@ -1,0 +1,178 @@
+#pragma once
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace ns {
+
+struct Vertex {
+  Vector3 position{0};
+  Vector3 normal{0, 1, 0};
+  Vector2 uv{0};
+  Color color{1, 1, 1, 1};
+};
+
+struct Mesh {
+  std::string name;
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;  // triangles
+  Bounds bounds;                  // local
+  uint64_t version = 1;           // bump after changing vertices
+  void RecalculateBounds();
+};
+using MeshPtr = std::shared_ptr<Mesh>;
+
+struct Texture {
+  std::string name;
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4, row 0 at the top
+  bool mipmaps = true;
+  bool repeat = true;
+  bool filterNearest = false;
+  uint64_t version = 1;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+// Shared by every renderer that uses it: a change shows on all of them.
+struct Material {
+  std::string name;
+  std::string shader = "Standard";  // the backend picks its program by this name
+  TexturePtr mainTexture;
+  Color color{1, 1, 1, 1};
+  Color emission{0, 0, 0, 1};
+  Vector2 textureScale{1, 1};
+  bool transparent = false;
+  std::map<std::string, float> floats;
+  float GetFloat(const std::string& n, float def = 0) const {
+    auto it = floats.find(n);
+    return it == floats.end() ? def : it->second;
+  }
+  void SetFloat(const std::string& n, float v) { floats[n] = v; }
+  bool HasProperty(const std::string& n) const { return floats.count(n) != 0; }
+};
+using MaterialPtr = std::shared_ptr<Material>;
+
+class MeshRenderer : public Component {
+ public:
+  MeshPtr mesh;
+  MaterialPtr material;
+  bool isStatic = false;     // may be merged with others of the same material
+  bool castShadows = false;
+  Bounds bounds() const;     // world
+};
+
+class Light : public Component {
+ public:
+  enum class Type { Point, Spot, Directional };
+  Type type = Type::Point;
+  Color color{1, 1, 1, 1};
+  float intensity = 1;
+  float range = 10;
+  float spotAngle = 60;
+};
+
+struct RenderSettings {
+  static inline Color ambientLight{0.2f, 0.2f, 0.2f, 1};
+  static inline bool fog = false;
+  static inline Color fogColor{0, 0, 0, 1};
+  static inline float fogDensity = 0.05f;  // exponential squared
+};
+
+// Render quality: 0 lower texture resolution and cheaper lighting, 1 full.
+struct QualitySettings {
+  static void SetQualityLevel(int level);
+  static int GetQualityLevel();
+};
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClipPlane = 0.05f;
+  float farClipPlane = 100;
+  Color backgroundColor{0, 0, 0, 1};
+  int depth = 0;
+  static Camera* main();  // the enabled camera tagged "MainCamera", else the first enabled
+  float aspect() const;
+  Matrix4 ViewMatrix() const;        // world to camera (left-handed, +Z forward)
+  Matrix4 ProjectionMatrix() const;  // camera to clip (GL's clip space, depth -1..1)
+  std::array<Plane, 6> FrustumPlanes() const;
+  Vector3 WorldToScreenPoint(const Vector3& p) const;  // pixels, z = depth in metres
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+// Ready-made image effects with class-wide switches. A switched-off effect costs nothing.
+struct FXAA {
+  static inline bool enabledGlobal = true;
+};
+struct VHSEffect {
+  static inline bool enabledGlobal = true;
+  static inline float saturation = 0.8f;
+  static inline float contrast = 1.1f;
+  static inline Color tint{1.0f, 0.97f, 0.9f, 1};
+  static inline float vignetteIntensity = 0.35f;
+  static inline float vignetteRadius = 0.75f;
+  static inline float noiseAmount = 0.08f;
+  static inline float distortionAmount = 0.2f;
+};
+
+// Outline highlight drawn around the object's renderers while enabled.
+class Outline : public Component {
+ public:
+  Color color{1, 1, 1, 1};
+  float width = 4;
+};
+
+// A full-screen pass through a material with named floats (e.g. "_Brightness"); passes of the
+// main camera run in ascending order before the VHS effect and FXAA.
+class FullScreenPass : public Component {
+ public:
+  MaterialPtr material;
+  int order = 0;
+};
+
+// What the engine hands to the backend every frame.
+struct DrawItem {
+  const Mesh* mesh;
+  const Material* material;
+  Matrix4 model;
+  bool outlined = false;
+  const MeshRenderer* renderer;
+};
+struct LightItem {
+  Light::Type type;
+  Vector3 position, direction;
+  Color color;
+  float intensity, range, spotAngle;
+};
+struct PassItem {
+  const Material* material;
+  int order;
+};
+struct UIDrawList;
+struct FrameList {
+  const Camera* camera = nullptr;
+  Matrix4 view{1}, projection{1};
+  Vector3 cameraPosition{0};
+  Color clearColor{0, 0, 0, 1};
+  std::vector<DrawItem> opaque;
+  std::vector<DrawItem> transparent;  // sorted far to near
+  std::vector<LightItem> lights;
+  std::vector<PassItem> passes;
+  bool vhs = false, fxaa = false;
+  const UIDrawList* ui = nullptr;
+  int qualityLevel = 1;
+  double time = 0;
+};
+
+class Renderer {
+ public:
+  // Builds the frame list for the main camera (culling by its frustum).
+  static void BuildFrame(FrameList& out);
+};
+
+}  // namespace ns
