@@ -1,0 +1,7 @@
+#include "content/Scenes.h"
+
+namespace ns::content {
+
+void Launch() {}
+
+}  // namespace ns::content
