@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace ns {
@@ -31,6 +32,11 @@ class Application {
   static std::string dataDir();
   static std::string logDir();
   static void SetDataDirOverride(const std::string& dir);
+
+  // Window focus, reported by the desktop backend; the game listens (a lost focus pauses).
+  static int AddFocusListener(std::function<void(bool focused)> f);
+  static void RemoveFocusListener(int handle);
+  static void NotifyFocus(bool focused);
 
   static std::string PlatformName(RuntimePlatform p);
   static bool ParsePlatform(const std::string& s, RuntimePlatform& out);
