@@ -14,8 +14,7 @@ MeshBuilder& MeshBuilder::Quad(const Vector3& center, const Vector3& normal, con
   const Vector3 corners[4] = {center - r - u, center + r - u, center + r + u, center - r + u};
   const Vector2 uvs[4] = {{uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
   for (int i = 0; i < 4; ++i) mesh_->vertices.push_back({corners[i], normal, uvs[i], color});
-  // Left-handed world: seen from the normal side the corners run clockwise, which the renderer
-  // treats as the front face.
+  // Seen from the normal side the corners run clockwise: front faces for the renderer.
   for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) mesh_->indices.push_back(base + i);
   return *this;
 }

@@ -153,9 +153,11 @@ TexturePtr ProceduralTextures::FluorescentPanel(int size) {
       return;
     }
     const float grid = (std::fmod(u * 12.f, 1.f) < 0.08f || std::fmod(v * 6.f, 1.f) < 0.08f) ? 0.9f : 1.f;
-    c[0] = 1.f * grid;
-    c[1] = 0.99f * grid;
-    c[2] = 0.92f * grid;
+    // Brighter in the middle, where the tubes are behind the diffuser.
+    const float tubes = 0.9f + 0.1f * std::fabs(std::sin(v * Mathf::PI * 2.f));
+    c[0] = 1.f * grid * tubes;
+    c[1] = 0.99f * grid * tubes;
+    c[2] = 0.92f * grid * tubes;
   });
   return cv.tex;
 }
