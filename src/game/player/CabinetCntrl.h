@@ -25,6 +25,9 @@ class CabinetCntrl : public Component {
   void CabinetAnimEnd();
 
   void Start() override;
+
+ private:
+  PlayerCntrl* leavingPlayer_ = nullptr;
 };
 
 }  // namespace ns

@@ -17,10 +17,8 @@ class CamAnimHelper : public Component {
   void AnimEnd();
   void FallSound();
 
+  void Awake() override;
   void Start() override;
-
- private:
-  bool registered_ = false;
 };
 
 }  // namespace ns
