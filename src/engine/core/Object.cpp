@@ -391,11 +391,14 @@ void World::AwakeAndEnable(Component* c) {
   }
 }
 
-static void CollectTree(GameObject* go, std::vector<GameObject*>& out, bool onlyActiveSelf) {
-  if (onlyActiveSelf && !go->activeSelf()) return;
+// The root is always taken (it is the object whose state changes); below it, onlyActiveSelf
+// skips subtrees that stay inactive on their own.
+static void CollectTree(GameObject* go, std::vector<GameObject*>& out, bool onlyActiveSelf,
+                        bool isRoot = true) {
+  if (!isRoot && onlyActiveSelf && !go->activeSelf()) return;
   out.push_back(go);
   for (Transform* ch : go->transform().children())
-    CollectTree(ch->gameObject(), out, onlyActiveSelf);
+    CollectTree(ch->gameObject(), out, onlyActiveSelf, false);
 }
 
 void World::ActivateTree(GameObject* root) {
