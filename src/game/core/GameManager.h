@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,6 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   void ApplyImageSettings();
   void TranslateDropdowns();
   void WireControls();
-  void RestoreListenerVolume();
 
   bool isMobile = false;
   bool isPaused = false;
@@ -98,6 +98,9 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   int lowFpsAction = 0;
   bool initializing = true;
   bool controlsWired_ = false;
+  int focusListener_ = 0;
+  // Lets late control and focus notifications see that this manager is gone.
+  std::shared_ptr<GameManager*> alive_ = std::make_shared<GameManager*>(this);
 };
 
 }  // namespace ns

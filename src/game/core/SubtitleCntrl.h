@@ -22,8 +22,10 @@ class SubtitleCntrl : public Component, public SingleInstance<SubtitleCntrl> {
   void OnDestroy() override;
 
  private:
-  Routine Display(Subtitle subtitle);
+  Routine Display(Subtitle subtitle, bool important);
   RoutineHandle display_ = 0;
+  // An important line empties the queue first, so it is always at the front.
+  bool frontImportant_ = false;
 };
 
 }  // namespace ns
