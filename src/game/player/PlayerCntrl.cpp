@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "game/core/GameData.h"
+#include "game/platform/HalvornSDK.h"
 #include "game/player/JoystickLeft.h"
 #include "game/player/JoystickRight.h"
 #include "game/player/PlayerLinks.h"
@@ -34,7 +35,8 @@ void PlayerCntrl::Awake() {
   trans = transform();
   walkAudio = GetComponent<AudioSource>();
 
-  isMobile = Application::isMobilePlatform();
+  // Without the facade (a level started on its own) the platform kind decides.
+  isMobile = HalvornSDK::Instance ? HalvornSDK::IsMobile : Application::isMobilePlatform();
   if (mobileControls) mobileControls->SetActive(isMobile);
 
   walkSpeed /= 100.f;
