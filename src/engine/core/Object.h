@@ -69,6 +69,7 @@ class Transform {
 
  private:
   friend class GameObject;
+  friend class World;
   void MarkDirty();
   GameObject* go_ = nullptr;
   Transform* parent_ = nullptr;
@@ -232,6 +233,7 @@ class GameObject {
   friend class World;
   friend class Transform;
   friend class Component;
+  friend void DontDestroyOnLoad(GameObject* go);
   GameObject() = default;
   void Attach(std::unique_ptr<Component> c);
   template <class T>

@@ -79,12 +79,12 @@ struct WaitAwaiter {
 }  // namespace detail
 
 // Resume in the next frame.
-inline detail::WaitAwaiter NextFrame() { return {Routine::Wait::NextFrame}; }
+inline detail::WaitAwaiter NextFrame() { return {Routine::Wait::NextFrame, 0, {}}; }
 // Resume after s seconds of scaled game time (stands still at timeScale 0). Always at least one
 // frame later.
-inline detail::WaitAwaiter WaitSeconds(float s) { return {Routine::Wait::Scaled, s}; }
+inline detail::WaitAwaiter WaitSeconds(float s) { return {Routine::Wait::Scaled, s, {}}; }
 // Resume after s seconds of real time (goes on while paused).
-inline detail::WaitAwaiter WaitRealSeconds(float s) { return {Routine::Wait::Real, s}; }
+inline detail::WaitAwaiter WaitRealSeconds(float s) { return {Routine::Wait::Real, s, {}}; }
 // Resume on the first frame (from the next one on) where pred() is true.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> pred) {
   return {Routine::Wait::Until, 0, std::move(pred)};

@@ -4,8 +4,8 @@ namespace ns {
 
 // Frame timing. Written by the frame loop only; read by everyone.
 struct Time {
-  static inline float time = 0;                 // scaled game time since start
-  static inline float deltaTime = 0;            // scaled frame time (fixedDeltaTime in FixedUpdate)
+  static inline float time = 0;       // scaled game time since start
+  static inline float deltaTime = 0;  // scaled frame time (fixedDeltaTime in FixedUpdate)
   static inline float unscaledTime = 0;
   static inline float unscaledDeltaTime = 0;
   static inline double realtimeSinceStartup = 0;

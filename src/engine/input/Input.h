@@ -10,11 +10,69 @@ namespace ns {
 
 enum class KeyCode : int {
   None = 0,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-  Space, Return, Escape, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl,
-  LeftAlt, RightAlt, UpArrow, DownArrow, LeftArrow, RightArrow,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Alpha0,
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+  Space,
+  Return,
+  Escape,
+  Tab,
+  Backspace,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  LeftAlt,
+  RightAlt,
+  UpArrow,
+  DownArrow,
+  LeftArrow,
+  RightArrow,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
   Count
 };
 
@@ -36,7 +94,7 @@ struct InputFrame {
   Vector2 mousePosition{0};  // screen pixels, origin bottom-left
   Vector2 mouseDelta{0};     // pixels moved this frame (x right, y up)
   Vector2 scroll{0};
-  Vector2 leftStick{0};      // gamepad, -1..1, y up
+  Vector2 leftStick{0};  // gamepad, -1..1, y up
   Vector2 rightStick{0};
   std::vector<Touch> touches;  // pointers (touch, or the mouse acting as one)
   std::string text;            // typed characters, UTF-8
@@ -98,7 +156,10 @@ class ScriptedInput : public InputSource {
   InputFrame next;  // state of the coming frames; mouseDelta and scroll are consumed per frame
   void Press(KeyCode k) { next.keys.set(static_cast<size_t>(k)); }
   void Release(KeyCode k) { next.keys.reset(static_cast<size_t>(k)); }
-  void ReleaseAll() { next.keys.reset(); next.mouseButtons = {false, false, false}; }
+  void ReleaseAll() {
+    next.keys.reset();
+    next.mouseButtons = {false, false, false};
+  }
   void SetAxes(float horizontal, float vertical);  // via A/D and W/S
   void MoveMouse(Vector2 delta) { next.mouseDelta += delta; }
 };

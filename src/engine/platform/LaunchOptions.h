@@ -8,9 +8,9 @@ namespace ns {
 // What the command line asked for; filled by the app before the first frame, read by the game.
 struct LaunchOptions {
   bool headless = false;
-  std::optional<int> mode;        // --mode N: straight into the level once the record is loaded
-  std::optional<uint64_t> seed;   // --seed N
-  bool autoplay = false;          // --autoplay: the player bot plays
+  std::optional<int> mode;       // --mode N: straight into the level once the record is loaded
+  std::optional<uint64_t> seed;  // --seed N
+  bool autoplay = false;         // --autoplay: the player bot plays
   std::optional<double> maxSeconds;
   std::optional<long long> frames;
   struct Shot {
@@ -19,8 +19,8 @@ struct LaunchOptions {
   };
   std::vector<Shot> screenshots;  // --screenshot FILE --at S
   std::string dataDir;
-  std::string platform;           // as given, empty if not
-  std::string lang;               // "ru" / "en", empty if not
+  std::string platform;  // as given, empty if not
+  std::string lang;      // "ru" / "en", empty if not
   bool events = false;
   std::vector<std::string> hostCalls;  // --host-call NAME[=ARG], in order
   std::optional<double> benchRender;   // --bench-render S

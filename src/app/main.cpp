@@ -1,0 +1,215 @@
+// nosignal: command line, backend choice, the run.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "backend/Backend.h"
+#include "content/Scenes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Events.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/LaunchOptions.h"
+
+using namespace ns;
+
+namespace {
+
+const char* kUsage =
+    "usage: nosignal [options]\n"
+    "  --headless              no window, no sound device, virtual clock\n"
+    "  --mode N                skip the menu and play game mode N (0-4)\n"
+    "  --seed N                seed of the random generator\n"
+    "  --autoplay              the built-in player bot plays\n"
+    "  --max-seconds S         exit after S seconds of game time\n"
+    "  --frames N              exit after N frames\n"
+    "  --screenshot FILE --at S  write a PNG at S seconds of game time (repeatable)\n"
+    "  --data-dir DIR          where the saved data and the log live\n"
+    "  --platform P            act as desktop, phone, browser or development\n"
+    "  --lang ru|en            the system language to report\n"
+    "  --events                one JSON object per line on stdout for each game event\n"
+    "  --host-call NAME[=ARG]  call a host entry point after start-up (repeatable)\n"
+    "  --bench-render S        render S seconds and report frames per second\n"
+    "  --size WxH              window size\n"
+    "  --help                  this text\n";
+
+int Usage(const std::string& problem) {
+  if (!problem.empty()) std::fprintf(stderr, "nosignal: %s\n", problem.c_str());
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+bool ParseLong(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno || *end) return false;
+  out = v;
+  return true;
+}
+bool ParseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(s.c_str(), &end);
+  if (errno || *end || !(v >= 0)) return false;
+  out = v;
+  return true;
+}
+
+// Returns -1 when parsing succeeded, else the exit code.
+int ParseArgs(int argc, char** argv, LaunchOptions& o) {
+  bool awaitingAt = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--events") {
+      o.events = true;
+    } else if (a == "--mode") {
+      long long n;
+      if (!value(v) || !ParseLong(v, n) || n < 0 || n > 4)
+        return Usage("--mode takes a game mode from 0 to 4");
+      o.mode = int(n);
+    } else if (a == "--seed") {
+      long long n;
+      if (!value(v) || !ParseLong(v, n) || n < 0) return Usage("--seed takes a whole number");
+      o.seed = uint64_t(n);
+    } else if (a == "--max-seconds") {
+      double d;
+      if (!value(v) || !ParseDouble(v, d)) return Usage("--max-seconds takes seconds");
+      o.maxSeconds = d;
+    } else if (a == "--frames") {
+      long long n;
+      if (!value(v) || !ParseLong(v, n) || n < 0) return Usage("--frames takes a count");
+      o.frames = n;
+    } else if (a == "--screenshot") {
+      if (!value(v) || v.empty()) return Usage("--screenshot takes a file name");
+      if (awaitingAt) return Usage("each --screenshot needs its --at");
+      o.screenshots.push_back({v, 0});
+      awaitingAt = true;
+    } else if (a == "--at") {
+      double d;
+      if (!awaitingAt) return Usage("--at belongs after --screenshot FILE");
+      if (!value(v) || !ParseDouble(v, d)) return Usage("--at takes seconds");
+      o.screenshots.back().at = d;
+      awaitingAt = false;
+    } else if (a == "--data-dir") {
+      if (!value(v) || v.empty()) return Usage("--data-dir takes a folder");
+      o.dataDir = v;
+    } else if (a == "--platform") {
+      RuntimePlatform p;
+      if (!value(v) || !Application::ParsePlatform(v, p))
+        return Usage("--platform takes desktop, phone, browser or development");
+      o.platform = v;
+    } else if (a == "--lang") {
+      if (!value(v) || (v != "ru" && v != "en")) return Usage("--lang takes ru or en");
+      o.lang = v;
+    } else if (a == "--host-call") {
+      if (!value(v) || v.empty() || v[0] == '=') return Usage("--host-call takes NAME[=ARG]");
+      o.hostCalls.push_back(v);
+    } else if (a == "--bench-render") {
+      double d;
+      if (!value(v) || !ParseDouble(v, d) || d <= 0) return Usage("--bench-render takes seconds");
+      o.benchRender = d;
+    } else if (a == "--size") {
+      int w = 0, h = 0;
+      if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64 ||
+          w > 16384 || h > 16384)
+        return Usage("--size takes WIDTHxHEIGHT");
+      o.width = w;
+      o.height = h;
+    } else {
+      return Usage("unknown option " + a);
+    }
+  }
+  if (awaitingAt) return Usage("each --screenshot needs its --at");
+  if (o.headless && !o.screenshots.empty())
+    return Usage(
+        "--screenshot needs a window; leave out --headless (use xvfb-run without a display)");
+  if (o.headless && o.benchRender) return Usage("--bench-render needs a window");
+  if (o.mode && !content::HasLevel()) {
+    std::fprintf(stderr, "nosignal: --mode needs the level, which this build does not have yet\n");
+    return 2;
+  }
+  if (o.autoplay && !content::HasAutoplay()) {
+    std::fprintf(stderr,
+                 "nosignal: --autoplay needs the player bot, which this build does not have yet\n");
+    return 2;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  LaunchOptions& o = LaunchOptions::Get();
+  if (int rc = ParseArgs(argc, argv, o); rc >= 0) return rc;
+
+  if (!o.dataDir.empty()) Application::SetDataDirOverride(o.dataDir);
+  if (!o.platform.empty()) {
+    RuntimePlatform p;
+    Application::ParsePlatform(o.platform, p);
+    Application::SetPlatform(p);
+  }
+  if (!o.lang.empty()) Application::SetSystemLanguage(o.lang);
+
+  std::error_code ec;
+  std::filesystem::create_directories(Application::logDir(), ec);
+  Log::OpenFile(Application::logDir() + "/nosignal.log");
+  if (o.events) {
+    Events::SetStdout(true);
+    Log::AddSink([](LogLevel, const std::string& text) { Events::Emit("log", {{"text", text}}); });
+  }
+
+  std::filesystem::create_directories(Application::dataDir(), ec);
+  KeyValueStore::SetCurrent(
+      std::make_unique<FileKeyValueStore>(Application::dataDir() + "/store.json"));
+
+  uint64_t seed =
+      o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  Random::InitState(seed);
+
+  std::unique_ptr<Backend> backend;
+  if (o.headless) {
+    backend = CreateHeadlessBackend();
+  } else {
+    backend = CreateDesktopBackend();
+    if (!backend) {
+      std::fprintf(stderr, "nosignal: this build has no window backend; run with --headless\n");
+      return 1;
+    }
+  }
+  if (!backend->Init()) {
+    std::fprintf(stderr,
+                 "nosignal: cannot open a window here (no display?); run with --headless or under "
+                 "xvfb-run\n");
+    return 1;
+  }
+
+  content::RegisterScenes();
+  SceneManager::LoadScene(0);
+  SceneManager::ProcessPendingLoad();
+  content::Launch();
+
+  int rc = backend->Run();
+  Log::CloseFile();
+  return rc;
+}

@@ -1,0 +1,112 @@
+#include "engine/input/Input.h"
+
+namespace ns {
+
+namespace {
+InputSource* gSource = nullptr;
+InputFrame gCur, gPrev;
+std::vector<Touch> gNoTouches;
+
+bool Held(const InputFrame& f, KeyCode k) { return f.keys.test(static_cast<size_t>(k)); }
+float KeyAxis(KeyCode neg, KeyCode pos, KeyCode neg2, KeyCode pos2) {
+  float v = 0;
+  if (Held(gCur, pos) || Held(gCur, pos2)) v += 1;
+  if (Held(gCur, neg) || Held(gCur, neg2)) v -= 1;
+  return v;
+}
+float Clamp1(float v) { return v < -1 ? -1 : (v > 1 ? 1 : v); }
+}  // namespace
+
+float Input::GetAxis(const std::string& name) {
+  if (name == "Horizontal")
+    return Clamp1(KeyAxis(KeyCode::A, KeyCode::D, KeyCode::LeftArrow, KeyCode::RightArrow) +
+                  gCur.leftStick.x);
+  if (name == "Vertical")
+    return Clamp1(KeyAxis(KeyCode::S, KeyCode::W, KeyCode::DownArrow, KeyCode::UpArrow) +
+                  gCur.leftStick.y);
+  // Sticks are scaled to feel like a moderate mouse sweep per frame.
+  if (name == "Mouse X") return gCur.mouseDelta.x * 0.1f + gCur.rightStick.x * 2.f;
+  if (name == "Mouse Y") return gCur.mouseDelta.y * 0.1f + gCur.rightStick.y * 2.f;
+  if (name == "Mouse ScrollWheel") return gCur.scroll.y * 0.1f;
+  return 0;
+}
+
+bool Input::GetKey(KeyCode k) { return Held(gCur, k); }
+bool Input::GetKeyDown(KeyCode k) { return Held(gCur, k) && !Held(gPrev, k); }
+bool Input::GetKeyUp(KeyCode k) { return !Held(gCur, k) && Held(gPrev, k); }
+bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && gCur.mouseButtons[b]; }
+bool Input::GetMouseButtonDown(int b) {
+  return b >= 0 && b < 3 && gCur.mouseButtons[b] && !gPrev.mouseButtons[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+  return b >= 0 && b < 3 && !gCur.mouseButtons[b] && gPrev.mouseButtons[b];
+}
+Vector2 Input::mousePosition() { return gCur.mousePosition; }
+Vector2 Input::mouseScrollDelta() { return gCur.scroll; }
+const std::vector<Touch>& Input::touches() { return gCur.touches; }
+const std::string& Input::inputString() { return gCur.text; }
+bool Input::anyKeyDown() {
+  for (size_t i = 1; i < gCur.keys.size(); ++i)
+    if (gCur.keys.test(i) && !gPrev.keys.test(i)) return true;
+  for (int b = 0; b < 3; ++b)
+    if (GetMouseButtonDown(b)) return true;
+  return false;
+}
+
+void Input::SetSource(InputSource* s) { gSource = s; }
+InputSource* Input::source() { return gSource; }
+
+void Input::Poll() {
+  gPrev = gCur;
+  InputFrame next;
+  // Held state carries over unless the source says otherwise.
+  next.keys = gCur.keys;
+  next.mouseButtons = gCur.mouseButtons;
+  next.mousePosition = gCur.mousePosition;
+  next.leftStick = gCur.leftStick;
+  next.rightStick = gCur.rightStick;
+  if (gSource) {
+    gSource->Poll(next);
+  } else {
+    next = InputFrame();
+  }
+  gCur = std::move(next);
+}
+
+void Input::Reset() {
+  gCur = InputFrame();
+  gPrev = InputFrame();
+  Cursor::lockState = CursorLockMode::None;
+  Cursor::visible = true;
+}
+
+const InputFrame& Input::current() { return gCur; }
+
+void ScriptedInput::Poll(InputFrame& frame) {
+  frame = next;
+  // Motion is per frame: what was queued is delivered once.
+  next.mouseDelta = Vector2(0);
+  next.scroll = Vector2(0);
+  next.text.clear();
+  // Touches that ended are gone after one frame; the rest become stationary.
+  std::erase_if(next.touches, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
+  for (auto& t : next.touches) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = Vector2(0);
+  }
+}
+
+void ScriptedInput::SetAxes(float h, float v) {
+  Release(KeyCode::A);
+  Release(KeyCode::D);
+  Release(KeyCode::W);
+  Release(KeyCode::S);
+  if (h > 0.5f) Press(KeyCode::D);
+  if (h < -0.5f) Press(KeyCode::A);
+  if (v > 0.5f) Press(KeyCode::W);
+  if (v < -0.5f) Press(KeyCode::S);
+}
+
+}  // namespace ns

@@ -1,0 +1,10 @@
+#include "engine/platform/LaunchOptions.h"
+
+namespace ns {
+
+LaunchOptions& LaunchOptions::Get() {
+  static LaunchOptions o;
+  return o;
+}
+
+}  // namespace ns
