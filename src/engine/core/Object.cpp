@@ -368,6 +368,7 @@ void World::FlushAwake() {
     for (Component* c : batch) {
       if (c->destroyed_ || c->awoken_ || !c->go_->activeInHierarchy()) continue;
       c->awoken_ = true;
+      toStart.push_back(c);
       c->Awake();
     }
     for (Component* c : batch) {
@@ -383,6 +384,7 @@ void World::FlushAwake() {
 void World::AwakeAndEnable(Component* c) {
   if (!c->awoken_) {
     c->awoken_ = true;
+    toStart.push_back(c);
     c->Awake();
   }
   if (!c->destroyed_ && c->enabled_ && !c->enableNotified_ && c->go_->activeInHierarchy()) {
@@ -391,11 +393,14 @@ void World::AwakeAndEnable(Component* c) {
   }
 }
 
-static void CollectTree(GameObject* go, std::vector<GameObject*>& out, bool onlyActiveSelf) {
-  if (onlyActiveSelf && !go->activeSelf()) return;
+// The root is always taken (it is the object whose state changes); below it, onlyActiveSelf
+// skips subtrees that stay inactive on their own.
+static void CollectTree(GameObject* go, std::vector<GameObject*>& out, bool onlyActiveSelf,
+                        bool isRoot = true) {
+  if (!isRoot && onlyActiveSelf && !go->activeSelf()) return;
   out.push_back(go);
   for (Transform* ch : go->transform().children())
-    CollectTree(ch->gameObject(), out, onlyActiveSelf);
+    CollectTree(ch->gameObject(), out, onlyActiveSelf, false);
 }
 
 void World::ActivateTree(GameObject* root) {
@@ -490,13 +495,18 @@ void World::Resume(RoutineEntry& e) {
 }
 
 void World::RunStarts() {
-  size_t n = comps.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = comps[i];
-    if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
-      c->started_ = true;
-      c->Start();
+  if (toStart.empty()) return;
+  std::vector<Component*> batch;
+  batch.swap(toStart);
+  for (size_t i = 0; i < batch.size(); ++i) {
+    Component* c = batch[i];
+    if (c->started_ || c->destroyed_) continue;
+    if (!c->isActiveAndEnabled()) {
+      toStart.push_back(c);  // starts once it is enabled
+      continue;
     }
+    c->started_ = true;
+    c->Start();
   }
 }
 void World::RunFixedUpdate() {
@@ -600,6 +610,7 @@ void World::Collect() {
                 [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->running; });
   std::erase_if(comps, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingAwake, [](Component* c) { return c->destroyed_; });
+  std::erase_if(toStart, [](Component* c) { return c->destroyed_; });
   std::erase_if(objects, [](GameObject* g) { return g->destroyed_; });
   std::erase_if(delayedDestroys, [](const DelayedDestroy& d) { return d.go->destroyed_; });
   for (auto& o : owned) {
@@ -628,6 +639,7 @@ void World::Clear() {
   routines.clear();
   invokes.clear();
   pendingAwake.clear();
+  toStart.clear();
   pendingDestroy.clear();
   pendingComponentDestroy.clear();
   delayedDestroys.clear();

@@ -59,10 +59,11 @@ int Random::Range(int lo, int hi) {
   return int(int64_t(lo) + int64_t(v % span));
 }
 
-float Random::value() {
+float Random::UnitFromBits(uint32_t bits) {
   // 24 random bits over 2^24 - 1 steps: 0 and 1 are both reachable.
-  return float(R().Next() >> 8) / float((1u << 24) - 1);
+  return float(bits >> 8) / float((1u << 24) - 1);
 }
+float Random::value() { return UnitFromBits(R().Next()); }
 
 float Random::Range(float lo, float hi) {
   float v = lo + (hi - lo) * value();

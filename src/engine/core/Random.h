@@ -15,6 +15,8 @@ class Random {
   // Uniform float in [0, 1], both ends reachable.
   static float value();
   static uint32_t NextU32();
+  // The mapping behind value(): the lowest draw gives 0 and the highest 1.
+  static float UnitFromBits(uint32_t bits);
 };
 
 }  // namespace ns

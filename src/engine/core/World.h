@@ -42,6 +42,7 @@ class World {
   std::vector<Component*> comps;  // live, creation order
   std::vector<std::unique_ptr<Component>> deadComps;
   std::vector<Component*> pendingAwake;
+  std::vector<Component*> toStart;  // awoken, not started yet
   std::vector<GameObject*> pendingDestroy;
   std::vector<Component*> pendingComponentDestroy;
   std::vector<DelayedDestroy> delayedDestroys;

@@ -1,0 +1,111 @@
+#include <filesystem>
+#include <fstream>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/KeyValueStore.h"
+#include "support/TestWorld.h"
+
+namespace ns::test {
+namespace {
+
+std::string TempDir() {
+  auto d = std::filesystem::temp_directory_path() /
+           ("nosignal-store-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(d);
+  std::filesystem::create_directories(d);
+  return d.string();
+}
+
+TEST(StoreTest, FileStoreKeepsValuesAcrossInstances) {
+  std::string path = TempDir() + "/store.json";
+  {
+    FileKeyValueStore s(path);
+    s.Set("GAME_DATA", "{\"a\":1}");
+    s.Set("WINDOW", "1280x720");
+  }
+  FileKeyValueStore again(path);
+  EXPECT_EQ(again.Get("GAME_DATA").value_or(""), "{\"a\":1}");
+  EXPECT_EQ(again.Get("WINDOW").value_or(""), "1280x720");
+  EXPECT_FALSE(again.Has("missing"));
+}
+
+TEST(StoreTest, InterruptedWriteLeavesTheOldValueReadable) {
+  std::string path = TempDir() + "/store.json";
+  for (auto fail : {FileKeyValueStore::FailAt::Write, FileKeyValueStore::FailAt::Rename}) {
+    {
+      FileKeyValueStore s(path);
+      s.Set("GAME_DATA", "old");
+      s.failNextWrite = fail;
+      s.Set("GAME_DATA", "new");
+    }
+    FileKeyValueStore reread(path);
+    EXPECT_EQ(reread.Get("GAME_DATA").value_or(""), "old");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  }
+}
+
+TEST(StoreTest, UnreadableFileIsKeptAsideNotOverwritten) {
+  std::string dir = TempDir();
+  std::string path = dir + "/store.json";
+  std::ofstream(path) << "{not json";
+  Log::SetStderr(false);
+  FileKeyValueStore s(path);
+  EXPECT_FALSE(s.Has("GAME_DATA"));
+  EXPECT_TRUE(std::filesystem::exists(path + ".unreadable"));
+  s.Set("k", "v");
+  EXPECT_EQ(FileKeyValueStore(path).Get("k").value_or(""), "v");
+}
+
+TEST(ApplicationTest, OnlyHttpLinksOpenAndNeverThroughAShell) {
+  static std::vector<std::string> opened;
+  opened.clear();
+  Application::SetUrlOpener([](const std::string& u) {
+    opened.push_back(u);
+    return true;
+  });
+  Log::SetStderr(false);
+  Log::StartCapture();
+  EXPECT_TRUE(Application::OpenURL("https://example.org/games"));
+  EXPECT_TRUE(Application::OpenURL("HTTP://example.org"));
+  for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://a b", "http://",
+                          "ftp://x", "https://x\n; rm -rf ~", ""})
+    EXPECT_FALSE(Application::OpenURL(bad)) << bad;
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(Log::Count("Refused to open a link that is not http or https"), 7);
+  Application::Reset();
+}
+
+TEST(ApplicationTest, LanguageFromLocaleVariablesInOrder) {
+  Application::Reset();
+  ::setenv("LC_ALL", "", 1);
+  ::setenv("LC_MESSAGES", "uk_UA.UTF-8", 1);
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  EXPECT_EQ(Application::systemLanguage(), "uk");
+  ::setenv("LC_ALL", "be_BY", 1);
+  EXPECT_EQ(Application::systemLanguage(), "be");
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_MESSAGES");
+  ::setenv("LANG", "C", 1);
+  EXPECT_EQ(Application::systemLanguage(), "en");
+  Application::SetSystemLanguage("ru");
+  EXPECT_EQ(Application::systemLanguage(), "ru");
+  Application::Reset();
+}
+
+TEST(ApplicationTest, RelativeXdgFoldersAreIgnored) {
+  Application::SetDataDirOverride("");
+  ::setenv("HOME", "/home/player", 1);
+  ::setenv("XDG_DATA_HOME", "relative/dir", 1);
+  EXPECT_EQ(Application::dataDir(), "/home/player/.local/share/nosignal");
+  ::setenv("XDG_DATA_HOME", "/data", 1);
+  EXPECT_EQ(Application::dataDir(), "/data/nosignal");
+  ::setenv("XDG_STATE_HOME", "/state", 1);
+  EXPECT_EQ(Application::logDir(), "/state/nosignal");
+  Application::SetDataDirOverride("/tmp/x");
+  EXPECT_EQ(Application::dataDir(), "/tmp/x");
+  Application::SetDataDirOverride("");
+}
+
+}  // namespace
+}  // namespace ns::test
