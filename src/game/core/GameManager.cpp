@@ -14,15 +14,14 @@
 #include "game/core/Subtitle.h"
 #include "game/core/SubtitleCntrl.h"
 #include "game/devices/ExitDoorCntrl.h"
+#include "game/platform/HalvornSDK.h"
 
 namespace ns {
 
 namespace {
 
-// Facade stand-ins: the platform facade's IsRus, IsMobile, ForceLang, ShowAd and
-// SaveToLeaderboard are called here once the facade exists on this branch.
-bool FacadeIsRus() { return false; }
-bool FacadeIsMobile() { return Application::isMobilePlatform(); }
+// Facade stand-ins: the platform facade's ForceLang, ShowAd and SaveToLeaderboard are called
+// here once the facade's code exists on this branch.
 bool FacadeForceLang(int) { return false; }
 void FacadeShowAd(std::function<void()> done) { done(); }
 void FacadeSaveToLeaderboard(int) {}
@@ -107,7 +106,7 @@ void GameManager::Start() {
   initializing = true;
   Application::SetTargetFrameRate(120);
 
-  isMobile = FacadeIsMobile();
+  isMobile = HalvornSDK::IsMobile;
   if (!isMobile) {
     Cursor::lockState = CursorLockMode::Locked;
     Cursor::visible = false;
@@ -137,7 +136,7 @@ void GameManager::Start() {
     ApplyImageSettings();
   }
 
-  if (languageDropdown) languageDropdown->SetValue(FacadeIsRus() ? 0 : 1);
+  if (languageDropdown) languageDropdown->SetValue(HalvornSDK::IsRus ? 0 : 1);
   TranslateDropdowns();
 
   CompletionTime = 0;
@@ -275,14 +274,14 @@ void GameManager::ChangeSoundState(bool state) {
 }
 
 void GameManager::ForceChangeLang(int langId) {
-  if ((langId == 0) == FacadeIsRus()) return;
+  if ((langId == 0) == HalvornSDK::IsRus) return;
   FacadeForceLang(langId);
   TranslateDropdowns();
 }
 
 void GameManager::TranslateDropdowns() {
   if (!textureQualityDropdown) return;
-  bool rus = FacadeIsRus();
+  bool rus = HalvornSDK::IsRus;
   auto& opts = textureQualityDropdown->options;
   if (opts.size() < 2) opts.resize(2);
   opts[0].text = rus ? "Низкое Качество" : "Low Quality";
