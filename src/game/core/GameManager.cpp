@@ -20,11 +20,18 @@ namespace ns {
 
 namespace {
 
-// Facade stand-ins: the platform facade's ForceLang, ShowAd and SaveToLeaderboard are called
-// here once the facade's code exists on this branch.
-bool FacadeForceLang(int) { return false; }
-void FacadeShowAd(std::function<void()> done) { done(); }
-void FacadeSaveToLeaderboard(int) {}
+// Without a facade (a level started on its own) there is no ad to wait for.
+void ShowAdThen(std::function<void()> done) {
+  if (HalvornSDK::Instance)
+    HalvornSDK::Instance->ShowAd(std::move(done));
+  else
+    done();
+}
+
+void SaveToLeaderboard() {
+  if (HalvornSDK::Instance && GameData::data)
+    HalvornSDK::Instance->SaveToLeaderboard(GameData::data->leverActivatedCount);
+}
 
 bool IsWebPlayer() { return Application::platform() == RuntimePlatform::Browser; }
 
@@ -200,7 +207,7 @@ void GameManager::LevelCompleted() {
   }
   Events::Emit("levelCompleted", {{"mode", mode}, {"time", CompletionTime}});
   GameData::SaveData();
-  if (GameData::data) FacadeSaveToLeaderboard(GameData::data->leverActivatedCount);
+  SaveToLeaderboard();
 
   auto toResult = [] {
     ResumeWorld();
@@ -217,7 +224,7 @@ void GameManager::GameOver() {
   ResumeWorld();
   if (GameData::data) ++GameData::data->deathsCount;
   GameData::SaveData();
-  if (GameData::data) FacadeSaveToLeaderboard(GameData::data->leverActivatedCount);
+  SaveToLeaderboard();
   Invoke("GameOverTimer", 1, [] { SceneManager::LoadScene(3); });
 }
 
@@ -228,7 +235,7 @@ void GameManager::ToMainMenuRequest() {
 
 void GameManager::ToMainMenu() {
   // The ad may finish after this level is gone: the callback must not touch the manager.
-  FacadeShowAd([] {
+  ShowAdThen([] {
     ResumeWorld();
     GameData::SaveData();
     SceneManager::LoadScene(0);
@@ -275,7 +282,7 @@ void GameManager::ChangeSoundState(bool state) {
 
 void GameManager::ForceChangeLang(int langId) {
   if ((langId == 0) == HalvornSDK::IsRus) return;
-  FacadeForceLang(langId);
+  if (HalvornSDK::Instance) HalvornSDK::Instance->ForceLang(langId);
   TranslateDropdowns();
 }
 

@@ -335,5 +335,17 @@ TEST_F(LevelTest, WebPlayerForcesLowTextureChoiceButRendersHigh) {
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
 }
 
+TEST_F(LevelTest, WithTheFacadeTheRecordIsOfferedToCloudAndLeaderboard) {
+  GameObject::Create("HalvornSDK")->AddComponent<HalvornSDK>();
+  BuildLevel();
+  RunFrames(1);
+  gm->LevelCompleted();
+  EXPECT_EQ(Log::Count("Cloud save failed"), 1);
+  EXPECT_EQ(Log::Count("Leaderboard save failed"), 1);
+  gm->GameOver();
+  EXPECT_EQ(Log::Count("Cloud save failed"), 2);
+  EXPECT_EQ(Log::Count("Leaderboard save failed"), 2);
+}
+
 }  // namespace
 }  // namespace ns
