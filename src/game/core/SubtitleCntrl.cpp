@@ -1,15 +1,9 @@
 #include "game/core/SubtitleCntrl.h"
 
 #include "engine/core/Events.h"
+#include "game/platform/HalvornSDK.h"
 
 namespace ns {
-
-namespace {
-bool ShowRussian() {
-  // The platform facade's IsRus decides once the facade exists; until then English.
-  return false;
-}
-}  // namespace
 
 void SubtitleCntrl::Awake() {
   RegisterLastWins(this);
@@ -42,7 +36,7 @@ void SubtitleCntrl::Update() {
 }
 
 Routine SubtitleCntrl::Display(Subtitle subtitle, bool important) {
-  const std::string& line = ShowRussian() ? subtitle.rusTxt : subtitle.engTxt;
+  const std::string& line = HalvornSDK::IsRus ? subtitle.rusTxt : subtitle.engTxt;
   if (txt) txt->SetText(line);
   Events::Emit("subtitle", {{"text", line}, {"important", important}});
   co_await WaitSeconds(subtitle.duration);

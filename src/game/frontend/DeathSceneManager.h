@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "engine/core/Object.h"
 
 namespace ns {
@@ -23,6 +24,10 @@ class DeathSceneManager : public Component {
 
   void Start() override;
   void Update() override;
+
+ private:
+  bool requested_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace ns

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -26,6 +27,10 @@ class LevelCompletedSceneManager : public Component {
 
   void Start() override;
   void Update() override;
+
+ private:
+  bool requested_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace ns

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,8 @@ class MainMenuManager : public Component, public SingleInstance<MainMenuManager>
   bool _betaTesting = false;
   GameObject* _betaTestingPanel = nullptr;
   MenuStatueCntrl* menuStatue = nullptr;
+  // The screen glitch of the menu's idle routine (duration, shake delay, shake amplitude).
+  std::function<void(float, float, float)> glitch;
 
   int modeAdsUnlockId = -1;
   bool unsavedSettings = false;
@@ -96,6 +100,7 @@ class MainMenuManager : public Component, public SingleInstance<MainMenuManager>
  private:
   Routine VHSGlitchTimer();
   void WriteVersionLine();
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace ns

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -25,6 +26,7 @@ class AdsInterstitialController : public Component,
 
  private:
   AdMediationManager* manager_ = nullptr;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace ns

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -25,6 +26,8 @@ class AdsRewardedController : public Component, public SingleInstance<AdsRewarde
 
  private:
   AdMediationManager* manager_ = nullptr;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool rewardedEarned_ = false;
 };
 
 }  // namespace ns
