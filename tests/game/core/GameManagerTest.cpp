@@ -7,6 +7,8 @@
 #include "engine/render/Render.h"
 #include "game/core/FPSCounter.h"
 #include "game/core/LevelFixture.h"
+#include "game/player/JoystickRight.h"
+#include "game/player/PlayerCntrl.h"
 
 namespace ns {
 namespace {
@@ -345,6 +347,19 @@ TEST_F(LevelTest, WithTheFacadeTheRecordIsOfferedToCloudAndLeaderboard) {
   gm->GameOver();
   EXPECT_EQ(Log::Count("Cloud save failed"), 2);
   EXPECT_EQ(Log::Count("Leaderboard save failed"), 2);
+}
+
+TEST_F(LevelTest, SensitivityReachesThePlayerAndTheLookJoystick) {
+  GameData::data->sensitivity = 3;
+  PlayerCntrl* player = GameObject::Create("Player")->AddComponent<PlayerCntrl>();
+  JoystickRight* look = GameObject::Create("LookJoystick")->AddComponent<JoystickRight>();
+  BuildLevel();
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(player->sensitivity, 3);
+  EXPECT_FLOAT_EQ(look->sensitivity, 3);
+  gm->sensitivitySlider->SetValue(6);
+  EXPECT_FLOAT_EQ(player->sensitivity, 6);
+  EXPECT_FLOAT_EQ(look->sensitivity, 6);
 }
 
 }  // namespace
