@@ -121,6 +121,17 @@ TEST_F(SubtitleTest, ATriggerSpeaksOnlyTheFirstTimeThePlayerWalksIn) {
   EXPECT_EQ(Lines(), std::vector<std::string>{"here"});
 }
 
+TEST_F(SubtitleTest, HidingTheLabelDropsTheCurrentLineButNotTheQueue) {
+  subtitles->ShowSubtitle(Subtitle("", "cut", 2), false);
+  subtitles->ShowSubtitle(Subtitle("", "next", 1), false);
+  RunFrames(1);
+  subtitles->gameObject()->SetActive(false);
+  RunSeconds(3);
+  subtitles->gameObject()->SetActive(true);
+  RunFrames(1);
+  EXPECT_EQ(subtitleTxt->text(), "next");
+}
+
 using FadeTest = SubtitleTest;
 
 TEST_F(FadeTest, FadeInRunsItsCallbackOnceAfterHalfASecondAndStaysBlack) {
