@@ -179,6 +179,36 @@ TEST_F(MobilePlayer, LeavingACabinetPutsTheJoysticksBackOnTheView) {
   EXPECT_EQ(JoystickRight::rotY, player->CamY());
 }
 
+TEST_F(MobilePlayer, MouseActsAsATouchPointerOnBothSticks) {
+  BuildMobile();
+  Cursor::lockState = CursorLockMode::None;
+  auto drag = [&](Vector2 from, Vector2 to, int frames) {
+    input.next.mousePosition = from;
+    input.next.mouseButtons[0] = true;
+    RunFrames(1, 0.02f);
+    for (int i = 1; i <= frames; ++i) {
+      input.next.mousePosition = from + (to - from) * (float(i) / float(frames));
+      RunFrames(1, 0.02f);
+    }
+  };
+  drag({300, 300}, {300, 420}, 10);
+  EXPECT_FLOAT_EQ(JoystickLeft::positionY, 1);
+  Vector3 start = playerT->position();
+  RunFrames(10, 0.02f);
+  EXPECT_GT(playerT->position().z - start.z, 0.3f);
+  input.next.mouseButtons[0] = false;
+  RunFrames(2, 0.02f);
+  EXPECT_EQ(JoystickLeft::positionY, 0.f);
+
+  player->SetSensitivity(2);
+  drag({1500, 400}, {1700, 400}, 40);
+  input.next.mouseButtons[0] = false;
+  RunFrames(2, 0.02f);
+  // 200 px less the drag threshold and the first step, at 10 x 2 degrees per 120 px.
+  EXPECT_GT(player->CamX(), 25.f);
+  EXPECT_LT(player->CamX(), 34.f);
+}
+
 class Tips : public PlayerScene {
  protected:
   ControlsTips* Build() {
