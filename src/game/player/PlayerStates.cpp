@@ -28,6 +28,7 @@ void PlayerCntrl::SetState(bool controlsEnabled_, bool keepUI, bool isInvincible
 }
 
 void PlayerCntrl::Start() {
+  if (awCounter) awCounter->SetText(std::to_string(awCount));
   SetState(false, false, true);
   if (camAnim) camAnim->Play("startCamAnim");
   if (BlackPanel::Instance) BlackPanel::Instance->FadeOut(0.2f);
