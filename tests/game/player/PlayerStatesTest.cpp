@@ -65,6 +65,17 @@ TEST_F(PlayerStates, DeathSceneLoadsAboutTwoPointSevenSecondsAfterAKillCountedOn
   EXPECT_EQ(deaths[0]["anim"], 0);
 }
 
+TEST_F(PlayerStates, ADeadPlayerCannotUseWhatWasUnderTheCrosshair) {
+  BuildPlayer();
+  GameObject* bottle = Usable("AW", {0, 1.65f, 2});
+  RunSeconds(0.14f, 0.02f);
+  ASSERT_EQ(player->InteractObj(), bottle);
+  player->GameOver(nullptr, false, 2);
+  Tap(KeyCode::E);
+  EXPECT_TRUE(bottle->activeSelf());
+  EXPECT_FALSE(bottle->GetComponent<Outline>()->enabled());
+}
+
 TEST_F(PlayerStates, JumpscareTurnsTheCameraToTheMonster) {
   BuildPlayer();
   GameObject* smiler = GameObject::Create("Smiler");
