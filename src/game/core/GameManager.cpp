@@ -15,6 +15,8 @@
 #include "game/core/SubtitleCntrl.h"
 #include "game/devices/ExitDoorCntrl.h"
 #include "game/platform/HalvornSDK.h"
+#include "game/player/JoystickRight.h"
+#include "game/player/PlayerCntrl.h"
 
 namespace ns {
 
@@ -53,6 +55,11 @@ bool ListenerOnWhilePlaying() { return !GameData::data || GameData::data->soundE
 void ResumeWorld() {
   Time::timeScale = 1;
   if (ListenerOnWhilePlaying()) AudioListener::volume = 1;
+}
+
+void SetLookSensitivity(float sens) {
+  if (PlayerCntrl::Instance) PlayerCntrl::Instance->SetSensitivity(sens);
+  if (JoystickRight::Instance) JoystickRight::Instance->sensitivity = sens;
 }
 
 bool ValidMode(int mode) { return mode >= 0 && mode < GameData::kModeCount; }
@@ -126,8 +133,7 @@ void GameManager::Start() {
 
   if (GameData::data) {
     const GameData& d = *GameData::data;
-    // Player and look joystick sensitivity are set from d.sensitivity here once the player
-    // exists on this branch.
+    SetLookSensitivity(d.sensitivity);
     if (sensitivitySlider) sensitivitySlider->SetValue(d.sensitivity);
     if (soundToggle) soundToggle->SetIsOn(GameData::data->soundEnabled);
     if (textureQualityDropdown) textureQualityDropdown->SetValue(GameData::data->textureQuality);
@@ -269,7 +275,7 @@ void GameManager::SetAmbienceVolume(float volume) {
 void GameManager::ChangeSensitivity(float sens) {
   if (!GameData::data || GameData::data->sensitivity == sens) return;
   GameData::data->sensitivity = sens;
-  // Player and look joystick sensitivity follow here once the player exists on this branch.
+  SetLookSensitivity(sens);
   unsavedSettings = true;
 }
 

@@ -7,6 +7,8 @@
 #include "engine/render/Render.h"
 #include "game/core/FPSCounter.h"
 #include "game/core/LevelFixture.h"
+#include "game/player/JoystickRight.h"
+#include "game/player/PlayerCntrl.h"
 
 namespace ns {
 namespace {
@@ -345,6 +347,56 @@ TEST_F(LevelTest, WithTheFacadeTheRecordIsOfferedToCloudAndLeaderboard) {
   gm->GameOver();
   EXPECT_EQ(Log::Count("Cloud save failed"), 2);
   EXPECT_EQ(Log::Count("Leaderboard save failed"), 2);
+}
+
+TEST_F(LevelTest, SensitivityReachesThePlayerAndTheLookJoystick) {
+  GameData::data->sensitivity = 3;
+  PlayerCntrl* player = GameObject::Create("Player")->AddComponent<PlayerCntrl>();
+  JoystickRight* look = GameObject::Create("LookJoystick")->AddComponent<JoystickRight>();
+  BuildLevel();
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(player->sensitivity, 3);
+  EXPECT_FLOAT_EQ(look->sensitivity, 3);
+  gm->sensitivitySlider->SetValue(6);
+  EXPECT_FLOAT_EQ(player->sensitivity, 6);
+  EXPECT_FLOAT_EQ(look->sensitivity, 6);
+}
+
+TEST_F(LevelTest, ANewManagerReplacesTheOldOne) {
+  BuildLevel();
+  RunFrames(1);
+  GameManager* old = gm;
+  GameObject* oldObj = old->gameObject();
+  GameManager* fresh = GameObject::Create("GameManager2")->AddComponent<GameManager>();
+  EXPECT_EQ(GameManager::Instance, fresh);
+  RunFrames(1);
+  EXPECT_FALSE(IsAlive(oldObj));
+  EXPECT_EQ(GameManager::Instance, fresh);
+}
+
+TEST_F(LevelTest, LanguageChoiceGoesThroughTheFacadeAndRetranslatesTheTextureChoices) {
+  GameObject::Create("HalvornSDK")->AddComponent<HalvornSDK>();
+  BuildLevel();
+  RunFrames(1);
+  gm->languageDropdown->SetValue(0);
+  EXPECT_TRUE(HalvornSDK::IsRus);
+  EXPECT_EQ(gm->textureQualityDropdown->options[0].text, "Низкое Качество");
+  EXPECT_EQ(gm->textureQualityDropdown->options[1].text, "Высокое Качество");
+  gm->languageDropdown->SetValue(1);
+  EXPECT_FALSE(HalvornSDK::IsRus);
+  EXPECT_EQ(gm->textureQualityDropdown->options[1].text, "High Quality");
+}
+
+TEST_F(LevelTest, LosingWindowFocusPausesOnlyOnceTheIntroIsOver) {
+  BuildLevel();
+  RunFrames(1);
+  Application::NotifyFocus(false);
+  EXPECT_FALSE(gm->IsPaused());
+  gm->PauseLockState(false);
+  Application::NotifyFocus(false);
+  EXPECT_TRUE(gm->IsPaused());
+  Application::NotifyFocus(true);
+  EXPECT_TRUE(gm->IsPaused());  // the player unpauses when ready
 }
 
 }  // namespace

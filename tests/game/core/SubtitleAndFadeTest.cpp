@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/Physics.h"
 #include "game/core/BlackPanel.h"
 #include "game/core/LevelFixture.h"
 #include "game/core/SubtitleCntrl.h"
+#include "game/core/SubtitleTrigger.h"
 
 namespace ns {
 namespace {
@@ -92,6 +94,42 @@ TEST_F(SubtitleTest, PauseHoldsTheLineOnScreen) {
   Time::timeScale = 1;
   RunSeconds(1.05f);
   EXPECT_EQ(subtitleTxt->text(), "");
+}
+
+TEST_F(SubtitleTest, ATriggerSpeaksOnlyTheFirstTimeThePlayerWalksIn) {
+  GameObject* zone = GameObject::Create("Zone");
+  zone->AddComponent<BoxCollider>()->isTrigger = true;
+  SubtitleTrigger* trigger = zone->AddComponent<SubtitleTrigger>();
+  trigger->data = Subtitle("тут", "here", 0.5f);
+  GameObject* stranger = GameObject::Create("Crate");
+  stranger->AddComponent<BoxCollider>();
+  stranger->transform().SetPosition({0, 0, 0.2f});
+  GameObject* player = GameObject::Create("Player");
+  player->tag = "Player";
+  player->AddComponent<BoxCollider>();
+  player->transform().SetPosition({10, 0, 0});
+  RunFrames(3);
+  EXPECT_FALSE(trigger->activated);  // something else inside does not count
+
+  for (int visit = 0; visit < 2; ++visit) {
+    player->transform().SetPosition({0, 0, 0});
+    RunSeconds(1);
+    player->transform().SetPosition({10, 0, 0});
+    RunSeconds(1);
+  }
+  EXPECT_TRUE(trigger->activated);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"here"});
+}
+
+TEST_F(SubtitleTest, HidingTheLabelDropsTheCurrentLineButNotTheQueue) {
+  subtitles->ShowSubtitle(Subtitle("", "cut", 2), false);
+  subtitles->ShowSubtitle(Subtitle("", "next", 1), false);
+  RunFrames(1);
+  subtitles->gameObject()->SetActive(false);
+  RunSeconds(3);
+  subtitles->gameObject()->SetActive(true);
+  RunFrames(1);
+  EXPECT_EQ(subtitleTxt->text(), "next");
 }
 
 using FadeTest = SubtitleTest;

@@ -3,6 +3,7 @@
 #include "game/core/LevelFixture.h"
 #include "game/devices/ExitDoorCntrl.h"
 #include "game/devices/LeverCntrl.h"
+#include "game/player/PlayerCntrl.h"
 
 namespace ns {
 namespace {
@@ -97,6 +98,18 @@ TEST_F(LevelTest, WinningALevelWithThreeLevers) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->speedrunCounter[0], 4);
   EXPECT_EQ(stored->playthroughtsCount, 8);
+}
+
+TEST_F(LevelTest, UsingTheExitTakesThePlayersControlAndMakesThemUntouchable) {
+  PlayerCntrl* player = GameObject::Create("Player")->AddComponent<PlayerCntrl>();
+  player->gameObject()->tag = "Player";
+  BuildLevel(1);
+  RunFrames(1);
+  player->SetState(true, true, false);  // the intro has ended
+  levers[0]->Interact();
+  exit->Interact();
+  EXPECT_FALSE(player->ControlsEnabled());
+  EXPECT_EQ(player->gameObject()->tag, "Untagged");
 }
 
 }  // namespace
