@@ -31,7 +31,7 @@ TEST_F(FacadeTest, SystemLanguagesPickRussianOnlyForRussianUkrainianAndBelarusia
     const char* lang;
     bool rus;
     const char* domain;
-  } cases[] = {{"ru", true, "ru"}, {"uk", true, "ru"}, {"be", true, "ru"},
+  } cases[] = {{"ru", true, "ru"},   {"uk", true, "ru"},   {"be", true, "ru"},
                {"pl", false, "com"}, {"kk", false, "com"}, {"en", false, "com"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lang);
