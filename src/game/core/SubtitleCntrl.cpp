@@ -1,15 +1,9 @@
 #include "game/core/SubtitleCntrl.h"
 
 #include "engine/core/Events.h"
+#include "game/platform/HalvornSDK.h"
 
 namespace ns {
-
-namespace {
-bool ShowRussian() {
-  // The platform facade's IsRus decides once the facade exists; until then English.
-  return false;
-}
-}  // namespace
 
 void SubtitleCntrl::Awake() {
   RegisterLastWins(this);
@@ -18,6 +12,14 @@ void SubtitleCntrl::Awake() {
 }
 
 void SubtitleCntrl::OnDestroy() { Unregister(this); }
+
+void SubtitleCntrl::OnDisable() {
+  // Hiding the label's object stops the display routine; without this the controller would
+  // think a line is still on screen and never show another one.
+  if (isShowing && txt) txt->SetText("");
+  isShowing = false;
+  display_ = 0;
+}
 
 void SubtitleCntrl::ShowSubtitle(const Subtitle& subtitle, bool isImportant) {
   if (isImportant) {
@@ -42,7 +44,7 @@ void SubtitleCntrl::Update() {
 }
 
 Routine SubtitleCntrl::Display(Subtitle subtitle, bool important) {
-  const std::string& line = ShowRussian() ? subtitle.rusTxt : subtitle.engTxt;
+  const std::string& line = HalvornSDK::IsRus ? subtitle.rusTxt : subtitle.engTxt;
   if (txt) txt->SetText(line);
   Events::Emit("subtitle", {{"text", line}, {"important", important}});
   co_await WaitSeconds(subtitle.duration);
