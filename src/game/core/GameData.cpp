@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
+#include "game/frontend/MainMenuManager.h"
+#include "game/platform/HalvornSDK.h"
 
 namespace ns {
 
@@ -120,11 +122,11 @@ bool FromJsonValue(const Json& j, std::array<T, N>& out) {
 }
 
 void TellMainMenu() {
-  // The main menu is told through DataLoaded(true) once it exists on this branch.
+  if (MainMenuManager::Instance) MainMenuManager::Instance->DataLoaded(true);
 }
 
-void OfferToCloud(const std::string&) {
-  // The platform facade's SaveData(text) is called here once the facade exists.
+void OfferToCloud(const std::string& text) {
+  if (HalvornSDK::Instance) HalvornSDK::Instance->SaveData(text);
 }
 
 }  // namespace
@@ -149,8 +151,8 @@ std::optional<GameData> GameData::FromJson(const std::string& text) {
 }
 
 void GameData::LoadData() {
-  // The platform facade's LoadData() is asked first once the facade exists; its answer arrives
-  // later through CloudDataLoaded.
+  // A cloud answer, if any, comes later through CloudDataLoaded and replaces the local record.
+  if (HalvornSDK::Instance) HalvornSDK::Instance->LoadData();
   LoadLocalData();
 }
 

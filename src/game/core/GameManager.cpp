@@ -15,16 +15,25 @@
 #include "game/core/SubtitleCntrl.h"
 #include "game/devices/ExitDoorCntrl.h"
 #include "game/platform/HalvornSDK.h"
+#include "game/player/JoystickRight.h"
+#include "game/player/PlayerCntrl.h"
 
 namespace ns {
 
 namespace {
 
-// Facade stand-ins: the platform facade's ForceLang, ShowAd and SaveToLeaderboard are called
-// here once the facade's code exists on this branch.
-bool FacadeForceLang(int) { return false; }
-void FacadeShowAd(std::function<void()> done) { done(); }
-void FacadeSaveToLeaderboard(int) {}
+// Without a facade (a level started on its own) there is no ad to wait for.
+void ShowAdThen(std::function<void()> done) {
+  if (HalvornSDK::Instance)
+    HalvornSDK::Instance->ShowAd(std::move(done));
+  else
+    done();
+}
+
+void SaveToLeaderboard() {
+  if (HalvornSDK::Instance && GameData::data)
+    HalvornSDK::Instance->SaveToLeaderboard(GameData::data->leverActivatedCount);
+}
 
 bool IsWebPlayer() { return Application::platform() == RuntimePlatform::Browser; }
 
@@ -46,6 +55,11 @@ bool ListenerOnWhilePlaying() { return !GameData::data || GameData::data->soundE
 void ResumeWorld() {
   Time::timeScale = 1;
   if (ListenerOnWhilePlaying()) AudioListener::volume = 1;
+}
+
+void SetLookSensitivity(float sens) {
+  if (PlayerCntrl::Instance) PlayerCntrl::Instance->SetSensitivity(sens);
+  if (JoystickRight::Instance) JoystickRight::Instance->sensitivity = sens;
 }
 
 bool ValidMode(int mode) { return mode >= 0 && mode < GameData::kModeCount; }
@@ -119,8 +133,7 @@ void GameManager::Start() {
 
   if (GameData::data) {
     const GameData& d = *GameData::data;
-    // Player and look joystick sensitivity are set from d.sensitivity here once the player
-    // exists on this branch.
+    SetLookSensitivity(d.sensitivity);
     if (sensitivitySlider) sensitivitySlider->SetValue(d.sensitivity);
     if (soundToggle) soundToggle->SetIsOn(GameData::data->soundEnabled);
     if (textureQualityDropdown) textureQualityDropdown->SetValue(GameData::data->textureQuality);
@@ -200,7 +213,7 @@ void GameManager::LevelCompleted() {
   }
   Events::Emit("levelCompleted", {{"mode", mode}, {"time", CompletionTime}});
   GameData::SaveData();
-  if (GameData::data) FacadeSaveToLeaderboard(GameData::data->leverActivatedCount);
+  SaveToLeaderboard();
 
   auto toResult = [] {
     ResumeWorld();
@@ -217,7 +230,7 @@ void GameManager::GameOver() {
   ResumeWorld();
   if (GameData::data) ++GameData::data->deathsCount;
   GameData::SaveData();
-  if (GameData::data) FacadeSaveToLeaderboard(GameData::data->leverActivatedCount);
+  SaveToLeaderboard();
   Invoke("GameOverTimer", 1, [] { SceneManager::LoadScene(3); });
 }
 
@@ -228,7 +241,7 @@ void GameManager::ToMainMenuRequest() {
 
 void GameManager::ToMainMenu() {
   // The ad may finish after this level is gone: the callback must not touch the manager.
-  FacadeShowAd([] {
+  ShowAdThen([] {
     ResumeWorld();
     GameData::SaveData();
     SceneManager::LoadScene(0);
@@ -262,7 +275,7 @@ void GameManager::SetAmbienceVolume(float volume) {
 void GameManager::ChangeSensitivity(float sens) {
   if (!GameData::data || GameData::data->sensitivity == sens) return;
   GameData::data->sensitivity = sens;
-  // Player and look joystick sensitivity follow here once the player exists on this branch.
+  SetLookSensitivity(sens);
   unsavedSettings = true;
 }
 
@@ -275,7 +288,7 @@ void GameManager::ChangeSoundState(bool state) {
 
 void GameManager::ForceChangeLang(int langId) {
   if ((langId == 0) == HalvornSDK::IsRus) return;
-  FacadeForceLang(langId);
+  if (HalvornSDK::Instance) HalvornSDK::Instance->ForceLang(langId);
   TranslateDropdowns();
 }
 

@@ -13,6 +13,14 @@ void SubtitleCntrl::Awake() {
 
 void SubtitleCntrl::OnDestroy() { Unregister(this); }
 
+void SubtitleCntrl::OnDisable() {
+  // Hiding the label's object stops the display routine; without this the controller would
+  // think a line is still on screen and never show another one.
+  if (isShowing && txt) txt->SetText("");
+  isShowing = false;
+  display_ = 0;
+}
+
 void SubtitleCntrl::ShowSubtitle(const Subtitle& subtitle, bool isImportant) {
   if (isImportant) {
     // The cancelled display must neither finish its wait nor clear the new line later.

@@ -19,6 +19,7 @@ class SubtitleCntrl : public Component, public SingleInstance<SubtitleCntrl> {
 
   void Awake() override;
   void Update() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:

@@ -3,6 +3,7 @@
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/SubtitleCntrl.h"
+#include "game/player/PlayerCntrl.h"
 
 namespace ns {
 
@@ -29,8 +30,7 @@ void ExitDoorCntrl::Interact() {
   }
   isActive = false;
   gameObject()->tag = "Untagged";
-  // PLAYER: PlayerCntrl::Instance->SetState(false, false, true) is called here once the player
-  // exists on this branch.
+  if (PlayerCntrl::Instance) PlayerCntrl::Instance->SetState(false, false, true);
   if (GameManager::Instance) GameManager::Instance->LevelCompleted();
 }
 

@@ -12,14 +12,13 @@ float TouchRect::Scale() {
 Vector2 TouchRect::ScreenCenter(GameObject* obj) {
   const RectTransform* rt = obj ? obj->GetComponent<RectTransform>() : nullptr;
   if (!rt) return Vector2(0);
-  Vector4 r = rt->ScreenRect();
-  return Vector2(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
+  return rt->ScreenPivot();
 }
 
 void TouchRect::SetScreenCenter(GameObject* obj, Vector2 screenPoint) {
   RectTransform* rt = obj ? obj->GetComponent<RectTransform>() : nullptr;
   if (!rt) return;
-  rt->anchoredPosition += (screenPoint - ScreenCenter(obj)) / Scale();
+  rt->SetScreenPivot(screenPoint);
 }
 
 Vector2 TouchRect::LocalOffset(const RectTransform* rt) {

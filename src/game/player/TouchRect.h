@@ -8,7 +8,7 @@ namespace ns {
 class TouchRect {
  public:
   static float Scale();  // screen pixels per reference pixel
-  // Centre of the object's rectangle on screen; (0, 0) without one.
+  // The object's pivot (its centre by default) on screen; (0, 0) without a rectangle.
   static Vector2 ScreenCenter(GameObject* obj);
   static void SetScreenCenter(GameObject* obj, Vector2 screenPoint);
   // A knob's offset from its base, in screen pixels.
