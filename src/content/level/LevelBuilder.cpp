@@ -223,7 +223,7 @@ GameObject* BuildExit(const LevelEntity& e, const LevelAssets& a) {
   GameObject* door = GameObject::Create("ExitDoor");
   door->tag = "ExitDoor";
   door->layer = Layer("Interact");
-  door->transform().SetPosition(OnWall(e, 0.9f));
+  door->transform().SetPosition(OnWall(e, 0.06f));
   door->transform().SetRotation(Yaw(e.yaw));
   auto* box = door->AddComponent<BoxCollider>();
   box->center = {0, 1.15f, 0.05f};
