@@ -82,7 +82,6 @@ bool TrueTypeFont::Load(std::vector<uint8_t> regularData, std::vector<uint8_t> b
 
   std::vector<uint32_t> preset;
   for (uint32_t c = 0x20; c < 0x7F; ++c) preset.push_back(c);
-  for (uint32_t c = 0xA0; c <= 0xFF; ++c) preset.push_back(c);
   for (uint32_t c = 0x400; c <= 0x45F; ++c) preset.push_back(c);
   for (uint32_t c :
        {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x201Eu, 0x2022u, 0x2026u, 0x2116u})
