@@ -60,7 +60,8 @@ class Animator : public Component {
   std::shared_ptr<AnimatorController> controller;
   float speed = 1;
 
-  void Play(const std::string& state);  // from the start
+  // From the start; a state the controller does not have is reported once and ignored.
+  void Play(const std::string& state);
   void SetBool(const std::string& name, bool v);
   bool GetBool(const std::string& name) const;
   const std::string& currentState() const { return current_; }
@@ -70,16 +71,37 @@ class Animator : public Component {
   // Handlers of animation events, registered by name by components on the same object.
   void RegisterEvent(const std::string& name, std::function<void()> handler);
 
-  // Advanced once per frame by the module.
-  void Advance(float dt);
+  // Removes every handler registered under the name.
+  void UnregisterEvent(const std::string& name);
 
+  // True while the current state's clip runs (a looping clip always runs).
+  bool isPlaying() const;
+  // Seconds into the current loop of the current state.
+  float stateTime() const { return time_; }
+  const AnimatorState* FindState(const std::string& name) const;
+
+  // Advanced once per frame by the module (scaled frame time).
+  void Advance(float dt);
+  // Writes the pose of the current state at its current time to the animated transforms.
+  void ApplyPose();
+
+  void Start() override;  // enters the controller's default state if nothing was played
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  void FireEvents(const AnimationClip& clip, float from, float to, bool includeFrom,
+                  uint64_t serial);
+  void EvaluateTransitions();
+
   std::string current_;
   float time_ = 0;
+  int loops_ = 0;
+  bool justStarted_ = false;  // events at time 0 fire on the first advance
+  bool finished_ = false;     // a non-looping clip reached its end; its last pose stays
+  uint64_t playSerial_ = 0;   // bumped by Play, so a handler that restarts ends the old pass
+  std::vector<std::string> reportedMissing_;
   std::map<std::string, bool> bools_;
   std::multimap<std::string, std::function<void()>> handlers_;
 };

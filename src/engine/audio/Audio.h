@@ -30,7 +30,15 @@ class AudioMixer {
   // Once per frame: positions, volumes, the listener.
   virtual void Update() = 0;
   virtual bool IsPlaying(const AudioSource& src) const = 0;
+  // Pause holds the source's clip where it is; resuming continues from there.
+  virtual void OnPause(AudioSource& src, bool paused) {
+    (void)src;
+    (void)paused;
+  }
+  // The world was reset: every source is gone.
+  virtual void OnReset() {}
 
+  // The recording mixer until a backend sets another; null puts a recording mixer back.
   static AudioMixer& Current();
   static void SetCurrent(std::unique_ptr<AudioMixer> m);
 };
@@ -53,9 +61,15 @@ class AudioSource : public Component {
   void PlayOneShot(const AudioClipPtr& c, float volumeScale = 1);
   bool isPlaying() const;
 
+  bool isPaused() const { return paused_; }
+
   void Start() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+
+ private:
+  bool paused_ = false;
 };
 
 class AudioListener : public Component {
@@ -64,16 +78,20 @@ class AudioListener : public Component {
   static AudioListener* main();
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 };
 
 // Headless mixer that logs every start and stop, so tests can assert what was heard.
 class RecordingMixer : public AudioMixer {
  public:
   struct Entry {
-    enum Kind { Play, OneShot, Stop } kind;
+    // End: a clip that was not looping played its length.
+    enum Kind { Play, OneShot, Stop, End } kind;
     std::string clip;
     std::string source;  // the source object's name
-    double time;
+    double time;         // Time::realtimeSinceStartup
+    bool loop = false;
+    float volume = 1;  // the source's volume times the one-shot scale
   };
   std::vector<Entry> log;
   void OnPlay(AudioSource& src, const AudioClipPtr& clip, bool oneShot) override;
@@ -81,7 +99,26 @@ class RecordingMixer : public AudioMixer {
   void OnSourceDestroyed(AudioSource& src) override;
   void Update() override;
   bool IsPlaying(const AudioSource& src) const override;
+  void OnPause(AudioSource& src, bool paused) override;
+  void OnReset() override;
+  // Starts (Play and OneShot) of the clip.
   int CountPlays(const std::string& clipName) const;
+  int Count(Entry::Kind kind, const std::string& clipName) const;
+  // Whether the clip was started on a source of the given object name.
+  bool Heard(const std::string& clipName, const std::string& sourceName) const;
+  // Voices sounding now (the main clip of each source and its one-shots).
+  int ActiveVoices() const;
+
+ private:
+  struct Voice {
+    const AudioSource* src;
+    std::string clip, source;
+    double end;     // realtime at which it ends; ignored while looping
+    double paused;  // realtime at which it was paused, or < 0
+    bool loop, oneShot;
+  };
+  void Expire(double now);
+  std::vector<Voice> voices_;
 };
 
 }  // namespace ns

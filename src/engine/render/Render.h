@@ -60,9 +60,16 @@ class MeshRenderer : public Component {
  public:
   MeshPtr mesh;
   MaterialPtr material;
-  bool isStatic = false;     // may be merged with others of the same material
+  bool isStatic = false;  // may be merged with others of the same material
   bool castShadows = false;
-  Bounds bounds() const;     // world
+  Bounds bounds() const;  // world
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  mutable Bounds cached_;
+  mutable const Mesh* cachedMesh_ = nullptr;
+  mutable uint64_t cachedMeshVersion_ = 0, cachedTransformVersion_ = 0;
 };
 
 class Light : public Component {
@@ -73,6 +80,8 @@ class Light : public Component {
   float intensity = 1;
   float range = 10;
   float spotAngle = 60;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 struct RenderSettings {
@@ -84,7 +93,7 @@ struct RenderSettings {
 
 // Render quality: 0 lower texture resolution and cheaper lighting, 1 full.
 struct QualitySettings {
-  static void SetQualityLevel(int level);
+  static void SetQualityLevel(int level);  // clamped to 0..1
   static int GetQualityLevel();
 };
 
@@ -106,25 +115,40 @@ class Camera : public Component {
 };
 
 // Ready-made image effects with class-wide switches. A switched-off effect costs nothing.
+// Both go back to their stock settings when the engine resets the world.
 struct FXAA {
   static inline bool enabledGlobal = true;
+  static void ResetToStock() { enabledGlobal = true; }
 };
 struct VHSEffect {
   static inline bool enabledGlobal = true;
-  static inline float saturation = 0.8f;
-  static inline float contrast = 1.1f;
-  static inline Color tint{1.0f, 0.97f, 0.9f, 1};
+  static inline float saturation = 0.75f;
+  static inline float contrast = 1.2f;
+  static inline Color tint{1.0f, 0.9f, 0.85f, 1};
   static inline float vignetteIntensity = 0.35f;
   static inline float vignetteRadius = 0.75f;
-  static inline float noiseAmount = 0.08f;
-  static inline float distortionAmount = 0.2f;
+  static inline float noiseAmount = 0.05f;
+  static inline float distortionAmount = 0;
+  static void ResetToStock() {
+    enabledGlobal = true;
+    saturation = 0.75f;
+    contrast = 1.2f;
+    tint = {1.0f, 0.9f, 0.85f, 1};
+    vignetteIntensity = 0.35f;
+    vignetteRadius = 0.75f;
+    noiseAmount = 0.05f;
+    distortionAmount = 0;
+  }
 };
 
 // Outline highlight drawn around the object's renderers while enabled.
+// Disabling the component (SetEnabled(false)) removes the highlight.
 class Outline : public Component {
  public:
   Color color{1, 1, 1, 1};
   float width = 4;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // A full-screen pass through a material with named floats (e.g. "_Brightness"); passes of the
@@ -142,6 +166,8 @@ struct DrawItem {
   Matrix4 model;
   bool outlined = false;
   const MeshRenderer* renderer;
+  const Outline* outline = nullptr;  // colour and width of the highlight when outlined
+  float distance = 0;                // from the camera to the centre of the world bounds
 };
 struct LightItem {
   Light::Type type;
@@ -161,7 +187,7 @@ struct FrameList {
   Color clearColor{0, 0, 0, 1};
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;  // sorted far to near
-  std::vector<LightItem> lights;
+  std::vector<LightItem> lights;      // seen by the camera, nearest first; directional first
   std::vector<PassItem> passes;
   bool vhs = false, fxaa = false;
   const UIDrawList* ui = nullptr;
@@ -172,7 +198,11 @@ struct FrameList {
 class Renderer {
  public:
   // Builds the frame list for the main camera (culling by its frustum).
+  // Also builds the UI draw list (UIRenderer::Build) into uiList() and points out.ui at it.
   static void BuildFrame(FrameList& out);
+  static const UIDrawList& uiList();
+  // Renderers enabled on active objects, whatever the camera sees (for tools and tests).
+  static size_t rendererCount();
 };
 
 }  // namespace ns

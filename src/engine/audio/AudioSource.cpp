@@ -1,0 +1,52 @@
+#include "engine/audio/Audio.h"
+
+namespace ns {
+
+void AudioSource::Play() {
+  if (!clip || !isActiveAndEnabled()) return;
+  paused_ = false;
+  AudioMixer::Current().OnPlay(*this, clip, false);
+}
+
+void AudioSource::Stop() {
+  paused_ = false;
+  AudioMixer::Current().OnStop(*this);
+}
+
+void AudioSource::Pause() {
+  if (paused_ || !AudioMixer::Current().IsPlaying(*this)) return;
+  paused_ = true;
+  AudioMixer::Current().OnPause(*this, true);
+}
+
+void AudioSource::UnPause() {
+  if (!paused_) return;
+  paused_ = false;
+  AudioMixer::Current().OnPause(*this, false);
+}
+
+void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
+  if (!c || !isActiveAndEnabled()) return;
+  // The one-shot is mixed at this scale on top of the source's own volume.
+  const float saved = volume;
+  volume = saved * volumeScale;
+  AudioMixer::Current().OnPlay(*this, c, true);
+  volume = saved;
+}
+
+bool AudioSource::isPlaying() const { return !paused_ && AudioMixer::Current().IsPlaying(*this); }
+
+void AudioSource::Start() {
+  if (playOnAwake) Play();
+}
+
+void AudioSource::OnEnable() {
+  // The first start waits for Start, so that a scene builder can set the clip after adding us.
+  if (started_ && playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::OnDestroy() { AudioMixer::Current().OnSourceDestroyed(*this); }
+
+}  // namespace ns

@@ -1,0 +1,102 @@
+#include "engine/render/RenderModule.h"
+
+#include "engine/core/Engine.h"
+
+namespace ns::render {
+
+namespace {
+int g_quality = 1;
+}
+
+ComponentRegistry<Camera>& Cameras() {
+  static ComponentRegistry<Camera> r;
+  return r;
+}
+ComponentRegistry<MeshRenderer>& Renderers() {
+  static ComponentRegistry<MeshRenderer> r;
+  return r;
+}
+ComponentRegistry<Light>& Lights() {
+  static ComponentRegistry<Light> r;
+  return r;
+}
+ComponentRegistry<Outline>& Outlines() {
+  static ComponentRegistry<Outline> r;
+  return r;
+}
+
+void EnsureModule() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  Engine::AddResetHandler([] {
+    Cameras().Clear();
+    Renderers().Clear();
+    Lights().Clear();
+    Outlines().Clear();
+    g_quality = 1;
+    FXAA::ResetToStock();
+    VHSEffect::ResetToStock();
+    RenderSettings::ambientLight = {0.2f, 0.2f, 0.2f, 1};
+    RenderSettings::fog = false;
+    RenderSettings::fogColor = {0, 0, 0, 1};
+    RenderSettings::fogDensity = 0.05f;
+  });
+}
+
+}  // namespace ns::render
+
+namespace ns {
+
+void QualitySettings::SetQualityLevel(int level) {
+  render::EnsureModule();
+  render::g_quality = Mathf::Clamp(level, 0, 1);
+}
+int QualitySettings::GetQualityLevel() { return render::g_quality; }
+
+void Mesh::RecalculateBounds() {
+  if (vertices.empty()) {
+    bounds = Bounds();
+    return;
+  }
+  Vector3 lo = vertices[0].position, hi = lo;
+  for (const Vertex& v : vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  bounds = Bounds((lo + hi) * 0.5f, hi - lo);
+  ++version;
+}
+
+Bounds MeshRenderer::bounds() const {
+  const Transform* t = transform();
+  if (!mesh) return Bounds(t->position(), Vector3(0));
+  if (cachedMesh_ != mesh.get() || cachedMeshVersion_ != mesh->version ||
+      cachedTransformVersion_ != t->version()) {
+    cached_ = mesh->bounds.Transformed(t->localToWorldMatrix());
+    cachedMesh_ = mesh.get();
+    cachedMeshVersion_ = mesh->version;
+    cachedTransformVersion_ = t->version();
+  }
+  return cached_;
+}
+
+void MeshRenderer::OnEnable() {
+  render::EnsureModule();
+  render::Renderers().Add(this);
+}
+void MeshRenderer::OnDisable() { render::Renderers().Remove(this); }
+
+void Light::OnEnable() {
+  render::EnsureModule();
+  render::Lights().Add(this);
+}
+void Light::OnDisable() { render::Lights().Remove(this); }
+
+void Outline::OnEnable() {
+  render::EnsureModule();
+  render::Outlines().Add(this);
+}
+void Outline::OnDisable() { render::Outlines().Remove(this); }
+
+}  // namespace ns

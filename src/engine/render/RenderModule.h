@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/render/ComponentRegistry.h"
+#include "engine/render/Render.h"
+
+namespace ns::render {
+
+// What the render module keeps between frames; emptied when the engine resets the world.
+ComponentRegistry<Camera>& Cameras();
+ComponentRegistry<MeshRenderer>& Renderers();
+ComponentRegistry<Light>& Lights();
+ComponentRegistry<Outline>& Outlines();
+void EnsureModule();
+
+}  // namespace ns::render

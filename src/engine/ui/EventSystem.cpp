@@ -1,0 +1,209 @@
+#include <map>
+
+#include "engine/input/Input.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UIModule.h"
+
+namespace ns {
+
+namespace {
+
+struct PointerState {
+  GameObject* pressHandler = nullptr;  // receives up and click
+  GameObject* dragHandler = nullptr;   // receives begin drag and drag
+  GameObject* pressHit = nullptr;
+  Vector2 pressPosition{0}, lastPosition{0};
+  bool dragging = false;
+  bool seen = false;
+};
+
+std::map<int, PointerState>& Pointers() {
+  static std::map<int, PointerState> p;
+  return p;
+}
+
+bool HitsGraphic(GameObject* go, Vector2 p) {
+  const auto& comps = go->components();
+  for (auto it = comps.rbegin(); it != comps.rend(); ++it) {
+    auto* g = dynamic_cast<Graphic*>(it->get());
+    if (!g || g->destroyed() || !g->enabled() || !g->raycastTarget) continue;
+    if (RectTransform* rt = g->rect(); rt && rt->Contains(p)) return true;
+  }
+  return false;
+}
+
+// Topmost first: later children draw over earlier ones and over their parent.
+GameObject* HitIn(GameObject* go, Vector2 p) {
+  if (!go->activeSelf() || go->destroyed()) return nullptr;
+  const auto& ch = go->transform().children();
+  for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+    if (GameObject* hit = HitIn((*it)->gameObject(), p)) return hit;
+  return HitsGraphic(go, p) ? go : nullptr;
+}
+
+template <class T>
+std::vector<T*> Enabled(GameObject* go) {
+  std::vector<T*> out;
+  for (T* c : go->GetComponents<T>())
+    if (c->enabled()) out.push_back(c);
+  return out;
+}
+
+bool HandlesPress(GameObject* go) {
+  return !Enabled<Selectable>(go).empty() || !Enabled<PointerHandler>(go).empty();
+}
+bool HandlesDrag(GameObject* go) {
+  return !Enabled<Slider>(go).empty() || !Enabled<PointerHandler>(go).empty();
+}
+
+GameObject* FindUp(GameObject* go, bool (*pred)(GameObject*)) {
+  for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent())
+    if (pred(t->gameObject())) return t->gameObject();
+  return nullptr;
+}
+
+PointerEventData Data(int id, const PointerState& st, Vector2 pos) {
+  return {id, pos, pos - st.lastPosition, st.pressPosition};
+}
+
+void Press(int id, Vector2 pos) {
+  PointerState st;
+  st.pressPosition = st.lastPosition = pos;
+  st.pressHit = EventSystem::Raycast(pos);
+  st.pressHandler = FindUp(st.pressHit, HandlesPress);
+  st.seen = true;
+  Pointers()[id] = st;
+  GameObject* h = st.pressHandler;
+  if (!h) return;
+  const PointerEventData data = Data(id, st, pos);
+  for (PointerHandler* ph : Enabled<PointerHandler>(h)) ph->OnPointerDown(data);
+  if (!ui::Usable(h)) return;
+  for (Selectable* s : Enabled<Selectable>(h)) {
+    if (!s->interactable) continue;
+    s->SetPressed(true);
+    if (auto* slider = dynamic_cast<Slider*>(s)) slider->SetFromScreenPoint(pos);
+  }
+}
+
+void Move(int id, Vector2 pos) {
+  auto it = Pointers().find(id);
+  if (it == Pointers().end()) return;
+  PointerState& st = it->second;
+  st.seen = true;
+  if (!st.dragging && glm::length(pos - st.pressPosition) >= EventSystem::dragThreshold &&
+      ui::Usable(st.pressHit)) {
+    st.dragHandler = FindUp(st.pressHit, HandlesDrag);
+    st.dragging = true;
+    if (st.dragHandler) {
+      const PointerEventData data = Data(id, st, pos);
+      for (PointerHandler* ph : Enabled<PointerHandler>(st.dragHandler)) ph->OnBeginDrag(data);
+    }
+  }
+  if (st.dragging && pos != st.lastPosition && ui::Usable(st.dragHandler)) {
+    const PointerEventData data = Data(id, st, pos);
+    for (PointerHandler* ph : Enabled<PointerHandler>(st.dragHandler)) ph->OnDrag(data);
+    if (ui::Usable(st.dragHandler))
+      for (Slider* s : Enabled<Slider>(st.dragHandler))
+        if (s->interactable) s->SetFromScreenPoint(pos);
+  }
+  // Handlers may have reset the system; look the state up again.
+  if (auto again = Pointers().find(id); again != Pointers().end()) again->second.lastPosition = pos;
+}
+
+void Click(GameObject* go) {
+  for (Selectable* s : Enabled<Selectable>(go)) {
+    if (!s->interactable || !ui::Usable(go)) continue;
+    if (auto* b = dynamic_cast<Button*>(s)) {
+      b->Click();
+    } else if (auto* t = dynamic_cast<Toggle*>(s)) {
+      t->SetIsOn(!t->isOn());
+    } else if (auto* d = dynamic_cast<Dropdown*>(s)) {
+      if (d->IsExpanded())
+        d->Hide();
+      else
+        d->Show();
+    }
+  }
+}
+
+void Release(int id, Vector2 pos, bool canceled) {
+  auto it = Pointers().find(id);
+  if (it == Pointers().end()) return;
+  const PointerState st = it->second;
+  Pointers().erase(it);
+  GameObject* h = st.pressHandler;
+  if (!ui::Exists(h)) return;
+  for (Selectable* s : h->GetComponents<Selectable>()) s->SetPressed(false);
+  if (!h->activeInHierarchy()) return;
+  PointerState now = st;
+  const PointerEventData data = Data(id, now, pos);
+  for (PointerHandler* ph : Enabled<PointerHandler>(h)) ph->OnPointerUp(data);
+  if (canceled || !ui::Usable(h)) return;
+  if (FindUp(EventSystem::Raycast(pos), HandlesPress) == h) Click(h);
+}
+
+}  // namespace
+
+GameObject* EventSystem::Raycast(Vector2 p) {
+  const auto canvases = ui::RootCanvases();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+    if (GameObject* hit = HitIn((*it)->gameObject(), p)) return hit;
+  return nullptr;
+}
+
+bool EventSystem::IsPointerOverUI(int pointerId) {
+  auto it = Pointers().find(pointerId);
+  return it != Pointers().end() && it->second.pressHit != nullptr;
+}
+
+void EventSystem::Reset() { Pointers().clear(); }
+
+void EventSystem::Process() {
+  ui::EnsureModule();
+  for (auto& [id, st] : Pointers()) st.seen = false;
+
+  if (Cursor::lockState != CursorLockMode::Locked) {
+    const Vector2 m = Input::mousePosition();
+    if (Input::GetMouseButtonDown(0)) {
+      if (Pointers().count(-1)) Release(-1, m, true);
+      Press(-1, m);
+    } else if (Input::GetMouseButton(0)) {
+      Move(-1, m);
+    }
+    if (Input::GetMouseButtonUp(0)) Release(-1, m, false);
+    if (auto it = Pointers().find(-1); it != Pointers().end() && Input::GetMouseButton(0))
+      it->second.seen = true;
+  }
+
+  // Copy: handlers may change what the input system holds.
+  const std::vector<Touch> touches = Input::touches();
+  for (const Touch& t : touches) {
+    if (t.fingerId == -1) continue;  // the mouse is routed above
+    switch (t.phase) {
+      case TouchPhase::Began:
+        if (Pointers().count(t.fingerId)) Release(t.fingerId, t.position, true);
+        Press(t.fingerId, t.position);
+        break;
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary:
+        if (!Pointers().count(t.fingerId)) Press(t.fingerId, t.position);
+        Move(t.fingerId, t.position);
+        break;
+      case TouchPhase::Ended:
+        Release(t.fingerId, t.position, false);
+        break;
+      case TouchPhase::Canceled:
+        Release(t.fingerId, t.position, true);
+        break;
+    }
+  }
+
+  // A pointer that vanished without an end (a lost touch, the cursor got locked) is canceled,
+  // so nothing stays pressed.
+  std::vector<std::pair<int, Vector2>> lost;
+  for (auto& [id, st] : Pointers())
+    if (!st.seen) lost.push_back({id, st.lastPosition});
+  for (auto& [id, pos] : lost) Release(id, pos, true);
+}
+
+}  // namespace ns

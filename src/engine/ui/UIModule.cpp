@@ -1,0 +1,61 @@
+#include "engine/ui/UIModule.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+
+namespace ns::ui {
+
+ComponentRegistry<Canvas>& Canvases() {
+  static ComponentRegistry<Canvas> r;
+  return r;
+}
+
+std::vector<Canvas*> RootCanvases() {
+  std::vector<Canvas*> out;
+  Canvases().ForEach([&](Canvas* c) {
+    if (!c->isActiveAndEnabled()) return;
+    const Transform* p = c->transform()->parent();
+    if (p && p->gameObject()->GetComponentInParent<Canvas>()) return;
+    out.push_back(c);
+  });
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  return out;
+}
+
+bool Exists(GameObject* go) {
+  if (!go) return false;
+  const auto& all = detail::AllObjects();
+  return std::find(all.begin(), all.end(), go) != all.end() && !go->destroyed();
+}
+
+bool Usable(GameObject* go) { return Exists(go) && go->activeInHierarchy(); }
+
+void EnsureModule() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  Engine::AddHook(Engine::Phase::Input, [] { EventSystem::Process(); });
+  Engine::AddResetHandler([] {
+    Canvases().Clear();
+    EventSystem::Reset();
+  });
+}
+
+}  // namespace ns::ui
+
+namespace ns {
+
+float Canvas::scaleFactor() const { return float(Screen::height) / kReferenceHeight; }
+
+void Canvas::OnEnable() {
+  ui::EnsureModule();
+  ui::Canvases().Add(this);
+}
+
+void Canvas::OnDisable() { ui::Canvases().Remove(this); }
+
+}  // namespace ns

@@ -1,0 +1,79 @@
+#include "engine/ui/UI.h"
+#include "engine/ui/UIModule.h"
+
+namespace ns {
+
+namespace {
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+void EmitImage(const Image& img, Color color, UIDrawList& out) {
+  const RectTransform* rt = img.rect();
+  if (!rt || color.a <= 0) return;
+  const Vector4 r = rt->ScreenRect();
+  UIQuad q;
+  q.min = {r.x, r.y};
+  q.max = {r.x + r.z, r.y + r.w};
+  q.color = color;
+  q.texture = img.sprite.get();
+  const float fill = Mathf::Clamp01(img.fillAmount);
+  switch (img.fillMethod) {
+    case Image::FillMethod::None:
+      break;
+    case Image::FillMethod::Horizontal:
+      if (fill <= 0) return;
+      q.max.x = r.x + r.z * fill;
+      q.uvMax.x = fill;
+      break;
+    case Image::FillMethod::Vertical:
+      if (fill <= 0) return;
+      q.max.y = r.y + r.w * fill;
+      q.uvMax.y = fill;
+      break;
+    case Image::FillMethod::Radial360:
+      if (fill <= 0) return;
+      q.radialFill = fill;
+      break;
+  }
+  out.quads.push_back(q);
+}
+
+void EmitText(Text& text, Color color, UIDrawList& out) {
+  if (color.a <= 0) return;
+  const Font& f = text.font ? *text.font : Font::Default();
+  const TexturePtr atlas = f.atlas();
+  for (const GlyphQuad& g : text.glyphs()) {
+    UIQuad q;
+    q.min = g.min;
+    q.max = g.max;
+    q.uvMin = {g.u0, g.v0};
+    q.uvMax = {g.u1, g.v1};
+    q.color = color;
+    q.texture = atlas.get();
+    q.fontAtlas = true;
+    out.quads.push_back(q);
+  }
+}
+
+void Walk(GameObject* go, UIDrawList& out) {
+  if (!go->activeSelf() || go->destroyed()) return;
+  const Selectable* sel = go->GetComponent<Selectable>();
+  const Color tint = sel && sel->enabled() ? sel->stateTint() : Color::White();
+  for (const auto& c : go->components()) {
+    if (c->destroyed() || !c->enabled()) continue;
+    if (auto* img = dynamic_cast<Image*>(c.get()))
+      EmitImage(*img, Mul(img->color, tint), out);
+    else if (auto* txt = dynamic_cast<Text*>(c.get()))
+      EmitText(*txt, txt->color, out);
+  }
+  for (Transform* ch : go->transform().children()) Walk(ch->gameObject(), out);
+}
+
+}  // namespace
+
+void UIRenderer::Build(UIDrawList& out) {
+  out.quads.clear();
+  for (Canvas* c : ui::RootCanvases()) Walk(c->gameObject(), out);
+}
+
+}  // namespace ns
