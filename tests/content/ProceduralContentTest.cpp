@@ -27,7 +27,8 @@ TEST_P(TextureTest, SizedDeterministicAndNotFlat) {
   EXPECT_EQ(a->rgba, b->rgba);
   std::set<uint32_t> colours;
   for (size_t i = 0; i < a->rgba.size(); i += 4)
-    colours.insert(uint32_t(a->rgba[i]) << 16 | uint32_t(a->rgba[i + 1]) << 8 | a->rgba[i + 2]);
+    colours.insert(uint32_t(a->rgba[i]) << 24 | uint32_t(a->rgba[i + 1]) << 16 | uint32_t(a->rgba[i + 2]) << 8 |
+                   a->rgba[i + 3]);
   EXPECT_GT(colours.size(), 4u) << "texture is flat";
 }
 
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(All, TextureTest,
                                            TexCase{"ExitDoor", ProceduralTextures::ExitDoor},
                                            TexCase{"CabinetMetal", ProceduralTextures::CabinetMetal},
                                            TexCase{"SmilerFace", ProceduralTextures::SmilerFace},
-                                           TexCase{"Concrete", ProceduralTextures::Concrete}),
+                                           TexCase{"Concrete", ProceduralTextures::Concrete},
+                                           TexCase{"BlobShadow", ProceduralTextures::BlobShadow}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Textures, OddSizesRoundUpToPowersOfTwo) {

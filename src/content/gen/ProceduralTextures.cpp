@@ -276,4 +276,17 @@ TexturePtr ProceduralTextures::Concrete(int size) {
   return cv.tex;
 }
 
+TexturePtr ProceduralTextures::BlobShadow(int size) {
+  size = Pow2(size, 16);
+  Canvas cv("BlobShadow", size, size);
+  cv.Fill([](float u, float v, float* c) {
+    const float dx = u * 2 - 1, dy = v * 2 - 1;
+    const float r = std::sqrt(dx * dx + dy * dy);
+    c[0] = c[1] = c[2] = 0;
+    c[3] = std::clamp(1.f - r, 0.f, 1.f) * std::clamp(1.f - r, 0.f, 1.f) * 1.5f;
+  });
+  cv.tex->repeat = false;
+  return cv.tex;
+}
+
 }  // namespace ns::content

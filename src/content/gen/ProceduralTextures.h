@@ -19,6 +19,7 @@ class ProceduralTextures {
   static TexturePtr CabinetMetal(int size = 128);     // dull green-grey locker steel with vents
   static TexturePtr SmilerFace(int size = 256);       // glowing eyes and a wide grin on clear
   static TexturePtr Concrete(int size = 128);         // pillars and frames
+  static TexturePtr BlobShadow(int size = 64);        // soft dark spot, alpha only
 
   // Smooth value noise in [0, 1], tiling with the given period (cells).
   static float TileNoise(float x, float y, int period, uint32_t seed);

@@ -37,6 +37,8 @@ std::shared_ptr<const LevelAssets> LevelAssets::Build(int quality) {
   a->smilerBody = Mat("SmilerBody", nullptr, Color(0.02f, 0.02f, 0.025f));
   a->smilerFace = Mat("SmilerFace", ProceduralTextures::SmilerFace(256 / k), Color::White(), Color(1, 1, 0.95f));
   a->smilerFace->transparent = true;
+  a->blobShadow = Mat("BlobShadow", ProceduralTextures::BlobShadow(64), Color(0, 0, 0, 0.6f));
+  a->blobShadow->transparent = true;
   a->doorFrame = Mat("DoorFrame", ProceduralTextures::Concrete(64), Color(0.5f, 0.45f, 0.35f));
 
   a->lightPanel = ProceduralMeshes::LightPanel();

@@ -24,6 +24,11 @@
 #include "game/player/CabinetCntrl.h"
 #include "game/player/CamAnimHelper.h"
 #include "game/player/PlayerCntrl.h"
+#if __has_include("game/monsters/SmilerCntrl.h")
+#include "game/monsters/SmilerAnimHelper.h"
+#include "game/monsters/SmilerCntrl.h"
+#define NOSIGNAL_HAS_SMILER 1
+#endif
 
 namespace ns::content {
 namespace {
@@ -285,11 +290,13 @@ GameObject* BuildSubtitleTrigger(const LevelMap& m, const LevelEntity& e, int i)
   return go;
 }
 
-// The Smiler's body: a tall dark figure whose face is a glowing grin. Its controller joins it
-// when the monster's code is in the game; until then it stays hidden.
-GameObject* BuildSmilerBody(const LevelEntity& e, const LevelAssets& a) {
+// The Smiler: a tall dark figure whose face is a glowing grin, with its voice, its footsteps,
+// a trigger around it and its navigation agent. Without its controller in the build it stays
+// hidden.
+GameObject* BuildSmiler(const LevelMap& m, const LevelEntity& e, const LevelAssets& a, const std::vector<Transform*>& points) {
   GameObject* smiler = GameObject::Create("Smiler");
   smiler->tag = "Smiler";
+  smiler->layer = LayerMask::NameToLayer("Ignore Raycast") >= 0 ? LayerMask::NameToLayer("Ignore Raycast") : 2;
   smiler->transform().SetPosition(e.position);
   smiler->transform().SetRotation(Yaw(e.yaw));
   GameObject* model = Child(smiler, "Model");
@@ -300,11 +307,55 @@ GameObject* BuildSmilerBody(const LevelEntity& e, const LevelAssets& a) {
   Draw(Child(model, "ArmR", {0.32f, 1.95f, 0}), a.smilerArm, a.smilerBody);
   Draw(Child(model, "LegL", {-0.13f, 1.05f, 0}), a.smilerLeg, a.smilerBody);
   Draw(Child(model, "LegR", {0.13f, 1.05f, 0}), a.smilerLeg, a.smilerBody);
-  model->AddComponent<Animator>()->controller = a.smilerAnim;
+  auto* anim = model->AddComponent<Animator>();
+  anim->controller = a.smilerAnim;
+  GameObject* shadow = Child(smiler, "BlobShadow", {0, 0.01f, 0});
+  Draw(shadow, MeshBuilder("BlobShadow").Quad({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0.9f, 0.9f}).Finish(), a.blobShadow);
+  GameObject* jumpscare = Child(smiler, "JumpscarePoint", {0, 2.3f, 0.25f});
+
+  auto* voice = smiler->AddComponent<AudioSource>();
+  voice->spatialBlend = 1;
+  voice->maxDistance = 35;
+  auto* steps = Child(smiler, "Steps")->AddComponent<AudioSource>();
+  steps->spatialBlend = 1;
+  steps->maxDistance = 25;
+  auto* trigger = smiler->AddComponent<BoxCollider>();
+  trigger->isTrigger = true;
+  trigger->center = {0, 1.2f, 0};
+  trigger->size = {1.1f, 2.4f, 1.1f};
+  auto* agent = smiler->AddComponent<NavAgent>();
+  agent->speed = Tuned(m, "smiler", "agentSpeed", 3.2f);
+  agent->acceleration = 10;
+  agent->angularSpeed = 240;
+  agent->stoppingDistance = 0.3f;
+#ifdef NOSIGNAL_HAS_SMILER
+  auto* c = smiler->AddComponent<SmilerCntrl>();
+  c->pathPoints = points;
+  c->model = model;
+  c->blobShadow = shadow;
+  c->anim = anim;
+  c->walkAudio = steps;
+  c->raycastLayerMask = LayerMask::GetMask("Default", "Interact");
+  c->jumpscarePoint = &jumpscare->transform();
+  c->chaseClip = a.smilerChase;
+  c->idleClip = a.smilerIdle;
+  c->jumpscareClip = a.jumpscare;
+  c->camGlitchClip = a.camGlitch;
+  c->stepClips = a.smilerSteps;
+  c->activateTime = Tuned(m, "smiler", "activateTime", c->activateTime);
+  c->chaseTime = Tuned(m, "smiler", "chaseTime", c->chaseTime);
+  c->waitingTime = {Tuned(m, "smiler", "waitMin", 1), Tuned(m, "smiler", "waitMax", 4)};
+  model->AddComponent<SmilerAnimHelper>()->owner = c;
+#else
+  (void)points;
+  (void)jumpscare;
+  smiler->SetActive(false);
+#endif
   return smiler;
 }
 
-void BuildPlaces(const LevelMap& m, const LevelAssets& a, GameObject* parent) {
+std::vector<Transform*> BuildPlaces(const LevelMap& m, const LevelAssets& a, GameObject* parent) {
+  std::vector<Transform*> smilerPoints;
   static const std::set<std::string> kPlaces = {"door", "locked_door", "gate", "red_button", "cctv", "elevator", "pipe_burst",
                                                 "gas_zone", "null_zone", "teleporter", "teleport_target", "shadow", "aw_bottle",
                                                 "aw_machine", "battery", "statue_spawn", "statue_point", "smiling_spawn",
@@ -319,7 +370,9 @@ void BuildPlaces(const LevelMap& m, const LevelAssets& a, GameObject* parent) {
     if (e.Has("w")) pm->size = {e.Float("w") * m.cellSize, e.Float("h") * m.cellSize};
     // Door openings get their frames now so the passages read as doorways.
     if (e.kind == "door" || e.kind == "locked_door" || e.kind == "gate") Draw(go, a.doorFrameMesh, a.doorFrame, true);
+    if (e.kind == "smiler_point") smilerPoints.push_back(&go->transform());
   }
+  return smilerPoints;
 }
 
 }  // namespace
@@ -480,11 +533,8 @@ LevelBuilder::Result LevelBuilder::BuildScene(const LevelMap& m, const LevelAsse
   for (const LevelEntity* e : m.Of("cabinet")) out.cabinets.push_back(BuildCabinet(*e, a, i++));
   i = 0;
   for (const LevelEntity* e : m.Of("subtitle")) BuildSubtitleTrigger(m, *e, i++);
-  if (const LevelEntity* e = m.First("smiler")) {
-    out.smiler = BuildSmilerBody(*e, a);
-    out.smiler->SetActive(false);
-  }
-  BuildPlaces(m, a, GameObject::Create("DevicePlaces"));
+  const std::vector<Transform*> points = BuildPlaces(m, a, GameObject::Create("DevicePlaces"));
+  if (const LevelEntity* e = m.First("smiler")) out.smiler = BuildSmiler(m, *e, a, points);
   return out;
 }
 
