@@ -9,9 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/LaunchOptions.h"
-#include "engine/core/Time.h"
 #include "game/core/GameData.h"
 #include "game/player/PlayerCntrl.h"
 
@@ -59,10 +59,12 @@ BENCHMARK(BM_BuildLevelScene)->Unit(benchmark::kMillisecond);
 void BM_LevelFrameWithBot(benchmark::State& state) {
   FreshLevel(true);
   for (int i = 0; i < 60 * 20; ++i) Engine::Frame(1.0 / 60);  // past the intro, walking
-  const Vector3 from = PlayerCntrl::Instance ? PlayerCntrl::Instance->transform()->position() : Vector3(0);
+  const Vector3 from =
+      PlayerCntrl::Instance ? PlayerCntrl::Instance->transform()->position() : Vector3(0);
   for (auto _ : state) Engine::Frame(1.0 / 60);
   if (PlayerCntrl::Instance)
-    state.counters["walked_m"] = glm::distance(from, PlayerCntrl::Instance->transform()->position());
+    state.counters["walked_m"] =
+        glm::distance(from, PlayerCntrl::Instance->transform()->position());
   state.counters["game_s"] = Time::time;
   Engine::Reset();
   LaunchOptions::Get().autoplay = false;

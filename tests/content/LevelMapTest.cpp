@@ -100,21 +100,24 @@ TEST(LevelMap, RefusesBrokenMapsNamingLineAndProblem) {
 
 TEST(LevelMap, RefusesDanglingReferences) {
   const std::string base = std::string(kSmall);
-  EXPECT_EQ(LevelLoader::Parse(base + "red_button 1.5 1.08 S gate=G9\n", "t.txt").error, "t.txt:15: red_button: no gate 'G9'");
+  EXPECT_EQ(LevelLoader::Parse(base + "red_button 1.5 1.08 S gate=G9\n", "t.txt").error,
+            "t.txt:15: red_button: no gate 'G9'");
   EXPECT_EQ(LevelLoader::Parse(base + "teleporter 1.5 1.5 target=T\n", "t.txt").error,
             "t.txt:15: teleporter: no teleport_target 'T'");
   EXPECT_EQ(LevelLoader::Parse(base + "elevator 1.5 1.5 id=A link=A\n", "t.txt").error,
             "t.txt:15: elevator: link 'A' is not another elevator");
   const std::string gridOnly = std::string(kSmall).substr(0, std::string(kSmall).find("end\n"));
   EXPECT_EQ(LevelLoader::Parse(gridOnly, "t.txt").error, "t.txt:4: grid without \"end\"");
-  EXPECT_NE(LevelLoader::LoadFile("/nonexistent/level.txt").error.find("cannot open"), std::string::npos);
+  EXPECT_NE(LevelLoader::LoadFile("/nonexistent/level.txt").error.find("cannot open"),
+            std::string::npos);
 }
 
 // The shipped level, checked against what a round needs.
 class ShippedLevel : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const LevelLoadResult r = LevelLoader::LoadFile(LevelLoader::AssetsDir() + "/levels/level1.txt");
+    const LevelLoadResult r =
+        LevelLoader::LoadFile(LevelLoader::AssetsDir() + "/levels/level1.txt");
     ASSERT_TRUE(r.map) << r.error;
     map_ = new LevelMap(*r.map);
   }
@@ -128,7 +131,9 @@ TEST_F(ShippedLevel, HasTheContentOfARound) {
   int minC = m.width, maxC = 0, minR = m.depth, maxR = 0;
   for (int r = 0; r < m.depth; ++r)
     for (int c = 0; c < m.width; ++c)
-      if (m.IsWalkable(c, r)) minC = std::min(minC, c), maxC = std::max(maxC, c), minR = std::min(minR, r), maxR = std::max(maxR, r);
+      if (m.IsWalkable(c, r))
+        minC = std::min(minC, c), maxC = std::max(maxC, c), minR = std::min(minR, r),
+        maxR = std::max(maxR, r);
   EXPECT_GE(float(maxC - minC + 1) * m.cellSize, 60.f);
   EXPECT_GE(float(maxR - minR + 1) * m.cellSize, 60.f);
 
@@ -137,15 +142,17 @@ TEST_F(ShippedLevel, HasTheContentOfARound) {
   EXPECT_GE(m.Of("spawn").size(), 3u);
   EXPECT_GE(m.Of("smiler_point").size(), 12u);
   EXPECT_GE(m.Of("subtitle").size(), 3u);
-  for (const char* kind : {"door", "locked_door", "gate", "red_button", "cctv", "pipe_burst", "gas_zone", "null_zone",
-                           "teleporter", "shadow", "aw_bottle", "aw_machine", "battery", "statue_spawn", "smiling_spawn"})
+  for (const char* kind : {"door", "locked_door", "gate", "red_button", "cctv", "pipe_burst",
+                           "gas_zone", "null_zone", "teleporter", "shadow", "aw_bottle",
+                           "aw_machine", "battery", "statue_spawn", "smiling_spawn"})
     EXPECT_FALSE(m.Of(kind).empty()) << kind;
   EXPECT_EQ(m.Of("elevator").size(), 2u);
 
   const auto levers = m.Of("lever");
   for (size_t i = 0; i < levers.size(); ++i)
     for (size_t j = i + 1; j < levers.size(); ++j)
-      EXPECT_GT(glm::distance(levers[i]->position, levers[j]->position), 14.f) << "levers on lines " << levers[i]->line << " and " << levers[j]->line;
+      EXPECT_GT(glm::distance(levers[i]->position, levers[j]->position), 14.f)
+          << "levers on lines " << levers[i]->line << " and " << levers[j]->line;
 }
 
 TEST_F(ShippedLevel, EverythingIsReachableFromEverySpawn) {
@@ -171,7 +178,8 @@ TEST_F(ShippedLevel, EverythingIsReachableFromEverySpawn) {
     for (const LevelEntity& e : m.entities) {
       if (e.kind == "cctv") continue;  // hangs in a corner, not stood on
       EXPECT_TRUE(seen[size_t(int(e.cell.y) * m.width + int(e.cell.x))])
-          << e.kind << " on line " << e.line << " cannot be reached from the spawn on line " << spawn->line;
+          << e.kind << " on line " << e.line << " cannot be reached from the spawn on line "
+          << spawn->line;
     }
   }
 }

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "content/Scenes.h"
 #include "content/level/PlaceMarker.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
 #include "game/bot/PlayerBot.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/devices/ExitDoorCntrl.h"
 #include "game/devices/LeverCntrl.h"
+#include "game/platform/HalvornSDK.h"
 #include "game/player/CabinetCntrl.h"
 #include "game/player/PlayerCntrl.h"
 #include "support/TestWorld.h"
@@ -80,10 +85,85 @@ TEST_F(LevelScene, BotFinishesPracticeMode) {
   int pulled = 0;
   for (auto& e : EventsOf("bot"))
     if (e.contains("pulled")) ++pulled;
-  EXPECT_TRUE(done) << "levers pulled by the bot: " << pulled << ", count " << GameManager::LeverCount;
+  EXPECT_TRUE(done) << "levers pulled by the bot: " << pulled << ", count "
+                    << GameManager::LeverCount;
   EXPECT_EQ(GameManager::LeverCount, 8);
-  std::cout << "[ bot      ] completed in " << GameManager::CompletionTime << " s, " << EventsOf("bot").size()
-            << " bot events\n";
+  std::cout << "[ bot      ] completed in " << GameManager::CompletionTime << " s, "
+            << EventsOf("bot").size() << " bot events\n";
+}
+
+TEST_F(LevelScene, PhoneGetsTouchControlsAndNoKeyTips) {
+  // The facade reports the phone; the player reads the platform itself.
+  Application::SetPlatform(RuntimePlatform::Phone);
+  HalvornSDK::IsMobile = true;
+  Load();
+  RunSeconds(6);  // they show once the intro hands control over
+  GameObject* mobile = GameObject::Find("MobileControls");
+  ASSERT_NE(mobile, nullptr);
+  EXPECT_TRUE(mobile->activeInHierarchy());
+  EXPECT_EQ(GameObject::Find("KeyTips"), nullptr);
+  for (const char* button : {"PauseButton", "AWButton", "RunButton"})
+    EXPECT_NE(GameObject::Find(button), nullptr) << button;
+  HalvornSDK::IsMobile = false;
+}
+
+TEST_F(LevelScene, BrokenMapIsReportedNotFatal) {
+  const std::string dir = ::testing::TempDir() + "/nosignal_assets";
+  std::filesystem::create_directories(dir + "/levels");
+  std::ofstream(dir + "/levels/level1.txt") << "grid 4 4\n####\n";
+  setenv("NOSIGNAL_ASSETS_DIR", dir.c_str(), 1);
+  Load();
+  unsetenv("NOSIGNAL_ASSETS_DIR");
+  EXPECT_TRUE(Log::Contains("Level not loaded: level1.txt:1: grid without \"end\""));
+  EXPECT_EQ(PlayerCntrl::Instance, nullptr);
+  RunFrames(10);  // and the game keeps running
+}
+
+// Stands in for the monster: only what the bot can sense of it, a body and its chase music.
+GameObject* FakeChasingSmiler(const Vector3& at) {
+  GameObject* s = GameObject::Create("Smiler");
+  s->tag = "Smiler";
+  s->transform().SetPosition(at);
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = "smiler_chase";
+  clip->samples.assign(22050, 0.f);
+  auto* src = s->AddComponent<AudioSource>();
+  src->clip = clip;
+  src->loop = true;
+  src->Play();
+  return s;
+}
+
+TEST_F(LevelScene, BotHidesFromAChaseInANearCabinetAndComesOutWhenCalm) {
+  LaunchOptions::Get().autoplay = true;
+  Load();
+  auto* bot = GameObject::FindObjectOfType<PlayerBot>();
+  ASSERT_NE(bot, nullptr);
+  // Wait until the bot has seen a cabinet close by, then let the chase be heard.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (CabinetCntrl* c : GameObject::FindObjectsOfType<CabinetCntrl>())
+          if (glm::distance(c->transform()->position(),
+                            PlayerCntrl::Instance->transform()->position()) < 8)
+            for (auto& e : EventsOf("bot"))
+              if (e.value("name", "") == c->gameObject()->name) return true;
+        return false;
+      },
+      300, 1.f / 30.f));
+  GameObject* smiler =
+      FakeChasingSmiler(PlayerCntrl::Instance->transform()->position() + Vector3(0, 0, 0.5f));
+  ASSERT_TRUE(RunUntil([] { return PlayerCntrl::Instance->IsInLocker(); }, 30, 1.f / 30.f))
+      << PlayerBot::StateName(bot->state());
+  EXPECT_FALSE(EventsOf("hide").empty());
+  // While it can still be heard the bot stays put; once it is gone it comes out.
+  RunSeconds(5, 1.f / 30.f);
+  EXPECT_TRUE(PlayerCntrl::Instance->IsInLocker());
+  Destroy(smiler);
+  EXPECT_TRUE(RunUntil(
+      [] {
+        return !PlayerCntrl::Instance->IsInLocker() && PlayerCntrl::Instance->ControlsEnabled();
+      },
+      30, 1.f / 30.f));
 }
 
 }  // namespace

@@ -27,23 +27,24 @@ TEST_P(TextureTest, SizedDeterministicAndNotFlat) {
   EXPECT_EQ(a->rgba, b->rgba);
   std::set<uint32_t> colours;
   for (size_t i = 0; i < a->rgba.size(); i += 4)
-    colours.insert(uint32_t(a->rgba[i]) << 24 | uint32_t(a->rgba[i + 1]) << 16 | uint32_t(a->rgba[i + 2]) << 8 |
-                   a->rgba[i + 3]);
+    colours.insert(uint32_t(a->rgba[i]) << 24 | uint32_t(a->rgba[i + 1]) << 16 |
+                   uint32_t(a->rgba[i + 2]) << 8 | a->rgba[i + 3]);
   EXPECT_GT(colours.size(), 4u) << "texture is flat";
 }
 
-INSTANTIATE_TEST_SUITE_P(All, TextureTest,
-                         ::testing::Values(TexCase{"Wallpaper", ProceduralTextures::Wallpaper},
-                                           TexCase{"Carpet", ProceduralTextures::Carpet},
-                                           TexCase{"CeilingTile", ProceduralTextures::CeilingTile},
-                                           TexCase{"FluorescentPanel", ProceduralTextures::FluorescentPanel},
-                                           TexCase{"LeverMetal", ProceduralTextures::LeverMetal},
-                                           TexCase{"ExitDoor", ProceduralTextures::ExitDoor},
-                                           TexCase{"CabinetMetal", ProceduralTextures::CabinetMetal},
-                                           TexCase{"SmilerFace", ProceduralTextures::SmilerFace},
-                                           TexCase{"Concrete", ProceduralTextures::Concrete},
-                                           TexCase{"BlobShadow", ProceduralTextures::BlobShadow}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    All, TextureTest,
+    ::testing::Values(TexCase{"Wallpaper", ProceduralTextures::Wallpaper},
+                      TexCase{"Carpet", ProceduralTextures::Carpet},
+                      TexCase{"CeilingTile", ProceduralTextures::CeilingTile},
+                      TexCase{"FluorescentPanel", ProceduralTextures::FluorescentPanel},
+                      TexCase{"LeverMetal", ProceduralTextures::LeverMetal},
+                      TexCase{"ExitDoor", ProceduralTextures::ExitDoor},
+                      TexCase{"CabinetMetal", ProceduralTextures::CabinetMetal},
+                      TexCase{"SmilerFace", ProceduralTextures::SmilerFace},
+                      TexCase{"Concrete", ProceduralTextures::Concrete},
+                      TexCase{"BlobShadow", ProceduralTextures::BlobShadow}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Textures, OddSizesRoundUpToPowersOfTwo) {
   EXPECT_EQ(ProceduralTextures::Carpet(100)->width, 128);
@@ -85,16 +86,18 @@ void ExpectWellFormed(const Mesh& m) {
   // Every triangle winds clockwise seen from its front (in our left-handed world the plain
   // cross product of its edges then points along the normal), the way the renderer culls.
   for (size_t t = 0; t < m.indices.size(); t += 3) {
-    const Vertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
+    const Vertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                 &c = m.vertices[m.indices[t + 2]];
     const Vector3 n = glm::cross(b.position - a.position, c.position - a.position);
     ASSERT_GT(glm::dot(n, a.normal), 0.f) << m.name << " triangle " << t / 3;
   }
 }
 
 TEST(Meshes, AllWellFormed) {
-  for (const MeshPtr& m : {ProceduralMeshes::Box({2, 3, 4}), ProceduralMeshes::LeverPlate(), ProceduralMeshes::LeverHandle(),
-                           ProceduralMeshes::ExitDoor(), ProceduralMeshes::DoorFrame(1.2f, 2.3f),
-                           ProceduralMeshes::CabinetBody(), ProceduralMeshes::CabinetDoor(), ProceduralMeshes::SmilerBody(),
+  for (const MeshPtr& m : {ProceduralMeshes::Box({2, 3, 4}), ProceduralMeshes::LeverPlate(),
+                           ProceduralMeshes::LeverHandle(), ProceduralMeshes::ExitDoor(),
+                           ProceduralMeshes::DoorFrame(1.2f, 2.3f), ProceduralMeshes::CabinetBody(),
+                           ProceduralMeshes::CabinetDoor(), ProceduralMeshes::SmilerBody(),
                            ProceduralMeshes::SmilerLimb(1, 0.1f), ProceduralMeshes::SmilerFace(),
                            ProceduralMeshes::LightPanel(), ProceduralMeshes::Marker()})
     ExpectWellFormed(*m);
@@ -139,29 +142,31 @@ TEST_P(SoundTest, AudibleBoundedAndShort) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, SoundTest,
-    ::testing::Values(SoundCase{"Footstep", [] { return ProceduralSounds::Footstep(0); }, 0.1f, 0.5f},
-                      SoundCase{"SmilerStep", [] { return ProceduralSounds::SmilerStep(1); }, 0.1f, 0.6f},
-                      SoundCase{"Heartbeat", ProceduralSounds::Heartbeat, 0.5f, 1.2f},
-                      SoundCase{"Lever", ProceduralSounds::Lever, 0.5f, 2.f},
-                      SoundCase{"ExitDoor", ProceduralSounds::ExitDoor, 0.5f, 3.f},
-                      SoundCase{"AmbienceHum", ProceduralSounds::AmbienceHum, 1.f, 5.f},
-                      SoundCase{"SmilerChase", ProceduralSounds::SmilerChase, 2.f, 8.f},
-                      SoundCase{"SmilerIdle", ProceduralSounds::SmilerIdle, 1.f, 4.f},
-                      SoundCase{"Jumpscare", ProceduralSounds::Jumpscare, 0.8f, 3.f},
-                      SoundCase{"CameraGlitch", ProceduralSounds::CameraGlitch, 0.2f, 1.5f},
-                      SoundCase{"Pickup", ProceduralSounds::Pickup, 0.1f, 1.f},
-                      SoundCase{"Drinking", ProceduralSounds::Drinking, 0.5f, 2.f},
-                      SoundCase{"TeleportGlitch", ProceduralSounds::TeleportGlitch, 0.5f, 3.f},
-                      SoundCase{"Fall", ProceduralSounds::Fall, 0.3f, 2.f},
-                      SoundCase{"Cabinet", ProceduralSounds::Cabinet, 0.5f, 2.f},
-                      SoundCase{"Click", ProceduralSounds::Click, 0.01f, 0.2f}),
+    ::testing::Values(
+        SoundCase{"Footstep", [] { return ProceduralSounds::Footstep(0); }, 0.1f, 0.5f},
+        SoundCase{"SmilerStep", [] { return ProceduralSounds::SmilerStep(1); }, 0.1f, 0.6f},
+        SoundCase{"Heartbeat", ProceduralSounds::Heartbeat, 0.5f, 1.2f},
+        SoundCase{"Lever", ProceduralSounds::Lever, 0.5f, 2.f},
+        SoundCase{"ExitDoor", ProceduralSounds::ExitDoor, 0.5f, 3.f},
+        SoundCase{"AmbienceHum", ProceduralSounds::AmbienceHum, 1.f, 5.f},
+        SoundCase{"SmilerChase", ProceduralSounds::SmilerChase, 2.f, 8.f},
+        SoundCase{"SmilerIdle", ProceduralSounds::SmilerIdle, 1.f, 4.f},
+        SoundCase{"Jumpscare", ProceduralSounds::Jumpscare, 0.8f, 3.f},
+        SoundCase{"CameraGlitch", ProceduralSounds::CameraGlitch, 0.2f, 1.5f},
+        SoundCase{"Pickup", ProceduralSounds::Pickup, 0.1f, 1.f},
+        SoundCase{"Drinking", ProceduralSounds::Drinking, 0.5f, 2.f},
+        SoundCase{"TeleportGlitch", ProceduralSounds::TeleportGlitch, 0.5f, 3.f},
+        SoundCase{"Fall", ProceduralSounds::Fall, 0.3f, 2.f},
+        SoundCase{"Cabinet", ProceduralSounds::Cabinet, 0.5f, 2.f},
+        SoundCase{"Click", ProceduralSounds::Click, 0.01f, 0.2f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Sounds, LoopsJoinWithoutAClick) {
   for (const AudioClipPtr& c : {ProceduralSounds::AmbienceHum(), ProceduralSounds::SmilerChase()}) {
     const float step = std::fabs(c->samples.front() - c->samples.back());
     float typical = 0;
-    for (size_t i = 1; i < c->samples.size(); ++i) typical = std::max(typical, std::fabs(c->samples[i] - c->samples[i - 1]));
+    for (size_t i = 1; i < c->samples.size(); ++i)
+      typical = std::max(typical, std::fabs(c->samples[i] - c->samples[i - 1]));
     EXPECT_LE(step, typical) << c->name;
   }
 }
@@ -213,11 +218,16 @@ TEST(Animations, ControllersHoldTheStatesAndEventsTheGameExpects) {
   const auto cabinet = AnimationClips::CabinetController();
   const auto smiler = AnimationClips::SmilerController();
   const Expect table[] = {
-      {cam, "startCamAnim", {"AnimEnd"}},       {cam, "fallCamAnim", {"FallSound", "AnimEnd"}},
-      {cam, "deathCamAnim_0", {}},              {cam, "deathCamAnim_1", {}},
-      {cam, "deathCamAnim_2", {}},              {cam, "Walk", {"StepSound", "StepSound"}},
-      {lever, "Activate", {}},                  {cabinet, "lockerAnim", {"AnimEnd"}},
-      {cabinet, "lockerBurstOpen", {"AnimEnd"}}, {smiler, "Walk", {"StepSound", "StepSound"}},
+      {cam, "startCamAnim", {"AnimEnd"}},
+      {cam, "fallCamAnim", {"FallSound", "AnimEnd"}},
+      {cam, "deathCamAnim_0", {}},
+      {cam, "deathCamAnim_1", {}},
+      {cam, "deathCamAnim_2", {}},
+      {cam, "Walk", {"StepSound", "StepSound"}},
+      {lever, "Activate", {}},
+      {cabinet, "lockerAnim", {"AnimEnd"}},
+      {cabinet, "lockerBurstOpen", {"AnimEnd"}},
+      {smiler, "Walk", {"StepSound", "StepSound"}},
       {smiler, "Attack", {}},
   };
   for (const Expect& e : table) {
@@ -250,10 +260,12 @@ TEST(Animations, WalkingBobIsDrivenByIsWalking) {
 
 TEST(Animations, ClipsEndInTheRestPoseWhereControlResumes) {
   // Control comes back at the end of the intro and of the fall: the eye must be back at rest.
-  for (const auto& clip : {AnimationClips::CamStart(), AnimationClips::CamFall(), AnimationClips::CabinetOpenClose()}) {
+  for (const auto& clip : {AnimationClips::CamStart(), AnimationClips::CamFall(),
+                           AnimationClips::CabinetOpenClose()}) {
     const TransformCurve& c = clip->curves.front();
     if (!c.position.empty()) EXPECT_LT(glm::length(c.position.back().value), 1e-4f) << clip->name;
-    EXPECT_GT(std::fabs(glm::dot(c.rotation.back().value, Quaternion(1, 0, 0, 0))), 0.9999f) << clip->name;
+    EXPECT_GT(std::fabs(glm::dot(c.rotation.back().value, Quaternion(1, 0, 0, 0))), 0.9999f)
+        << clip->name;
   }
 }
 

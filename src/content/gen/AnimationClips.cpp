@@ -14,7 +14,8 @@ struct PoseKey {
   Vector3 euler;  // pitch, yaw, roll
 };
 
-TransformCurve Curve(const std::string& path, std::initializer_list<PoseKey> keys, bool withPosition = true) {
+TransformCurve Curve(const std::string& path, std::initializer_list<PoseKey> keys,
+                     bool withPosition = true) {
   TransformCurve c;
   c.path = path;
   for (const PoseKey& k : keys) {
@@ -33,7 +34,8 @@ ClipPtr NewClip(const std::string& name, float length, bool loop) {
 }
 
 // Limb swing curve (rotation only) sampled from a sine.
-TransformCurve Swing(const std::string& path, float length, float amplitude, float phase, float bias, int samples = 8) {
+TransformCurve Swing(const std::string& path, float length, float amplitude, float phase,
+                     float bias, int samples = 8) {
   TransformCurve c;
   c.path = path;
   for (int i = 0; i <= samples; ++i) {
@@ -132,9 +134,11 @@ AnimationClips::ControllerPtr AnimationClips::CameraController() {
   ctl->states.push_back({"Walk", CamWalk(), 1});
   ctl->states.push_back({"startCamAnim", CamStart(), 1});
   ctl->states.push_back({"fallCamAnim", CamFall(), 1});
-  for (int i = 0; i < 3; ++i) ctl->states.push_back({"deathCamAnim_" + std::to_string(i), CamDeath(i), 1});
+  for (int i = 0; i < 3; ++i)
+    ctl->states.push_back({"deathCamAnim_" + std::to_string(i), CamDeath(i), 1});
   // The intro and the fall end in the rest pose, so walking may start from their last frame.
-  for (const char* from : {"Idle", "startCamAnim", "fallCamAnim"}) ctl->transitions.push_back({from, "Walk", "IsWalking", true});
+  for (const char* from : {"Idle", "startCamAnim", "fallCamAnim"})
+    ctl->transitions.push_back({from, "Walk", "IsWalking", true});
   ctl->transitions.push_back({"Walk", "Idle", "IsWalking", false});
   ctl->defaultState = "Idle";
   return ctl;
@@ -148,12 +152,13 @@ ClipPtr AnimationClips::LeverIdle() {
 
 ClipPtr AnimationClips::LeverActivate() {
   auto c = NewClip("Activate", 0.7f, false);
-  c->curves.push_back(Curve("Handle", {{0.f, {}, {25, 0, 0}},
-                                       {0.15f, {}, {38, 0, 0}},
-                                       {0.45f, {}, {160, 0, 0}},
-                                       {0.55f, {}, {150, 0, 0}},
-                                       {0.7f, {}, {155, 0, 0}}},
-                          false));
+  c->curves.push_back(Curve("Handle",
+                            {{0.f, {}, {25, 0, 0}},
+                             {0.15f, {}, {38, 0, 0}},
+                             {0.45f, {}, {160, 0, 0}},
+                             {0.55f, {}, {150, 0, 0}},
+                             {0.7f, {}, {155, 0, 0}}},
+                            false));
   return c;
 }
 
@@ -173,23 +178,25 @@ ClipPtr AnimationClips::CabinetClosed() {
 
 ClipPtr AnimationClips::CabinetOpenClose() {
   auto c = NewClip("lockerAnim", 1.4f, false);
-  c->curves.push_back(Curve("Door", {{0.f, {}, {0, 0, 0}},
-                                     {0.4f, {}, {0, -95, 0}},
-                                     {0.8f, {}, {0, -95, 0}},
-                                     {1.25f, {}, {0, -2, 0}},
-                                     {1.4f, {}, {0, 0, 0}}},
-                          false));
+  c->curves.push_back(Curve("Door",
+                            {{0.f, {}, {0, 0, 0}},
+                             {0.4f, {}, {0, -95, 0}},
+                             {0.8f, {}, {0, -95, 0}},
+                             {1.25f, {}, {0, -2, 0}},
+                             {1.4f, {}, {0, 0, 0}}},
+                            false));
   c->events = {{1.4f, "AnimEnd"}};
   return c;
 }
 
 ClipPtr AnimationClips::CabinetBurstOpen() {
   auto c = NewClip("lockerBurstOpen", 0.45f, false);
-  c->curves.push_back(Curve("Door", {{0.f, {}, {0, 0, 0}},
-                                     {0.12f, {}, {0, -170, 0}},
-                                     {0.3f, {}, {0, -150, 0}},
-                                     {0.45f, {}, {0, -155, 0}}},
-                          false));
+  c->curves.push_back(Curve("Door",
+                            {{0.f, {}, {0, 0, 0}},
+                             {0.12f, {}, {0, -170, 0}},
+                             {0.3f, {}, {0, -150, 0}},
+                             {0.45f, {}, {0, -155, 0}}},
+                            false));
   c->events = {{0.45f, "AnimEnd"}};
   return c;
 }
@@ -205,7 +212,9 @@ AnimationClips::ControllerPtr AnimationClips::CabinetController() {
 
 ClipPtr AnimationClips::SmilerIdle() {
   auto c = NewClip("smilerIdle", 3.f, true);
-  c->curves.push_back(Curve("Body", {{0, {0, 0, 0}, {4, 0, 0}}, {1.5f, {0, -0.03f, 0}, {7, 3, 2}}, {3, {0, 0, 0}, {4, 0, 0}}}));
+  c->curves.push_back(Curve(
+      "Body",
+      {{0, {0, 0, 0}, {4, 0, 0}}, {1.5f, {0, -0.03f, 0}, {7, 3, 2}}, {3, {0, 0, 0}, {4, 0, 0}}}));
   c->curves.push_back(Swing("ArmL", 3.f, 3, 0, 2));
   c->curves.push_back(Swing("ArmR", 3.f, 3, 1.5f, 2));
   c->curves.push_back(Swing("LegL", 3.f, 0, 0, 0, 2));
@@ -237,7 +246,11 @@ ClipPtr AnimationClips::SmilerAttack() {
                                      {0.5f, {0, 0.05f, 0.5f}, {18, 0, 0}},
                                      {1.f, {0, 0, 0.45f}, {15, 0, 0}}}));
   for (const char* arm : {"ArmL", "ArmR"})
-    c->curves.push_back(Curve(arm, {{0.f, {}, {0, 0, 0}}, {0.15f, {}, {-160, 0, 0}}, {0.5f, {}, {-95, 0, 0}}, {1.f, {}, {-100, 0, 0}}},
+    c->curves.push_back(Curve(arm,
+                              {{0.f, {}, {0, 0, 0}},
+                               {0.15f, {}, {-160, 0, 0}},
+                               {0.5f, {}, {-95, 0, 0}},
+                               {1.f, {}, {-100, 0, 0}}},
                               false));
   return c;
 }

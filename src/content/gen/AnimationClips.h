@@ -21,24 +21,24 @@ class AnimationClips {
   static Quaternion Euler(float pitch, float yaw, float roll);  // degrees, Z then X then Y
 
   static ClipPtr CamIdle();
-  static ClipPtr CamWalk();              // loops, StepSound on each footfall
-  static ClipPtr CamStart();             // "startCamAnim", ends with AnimEnd
-  static ClipPtr CamFall();              // "fallCamAnim", FallSound then AnimEnd
-  static ClipPtr CamDeath(int id);       // "deathCamAnim_<id>", 0..2
+  static ClipPtr CamWalk();         // loops, StepSound on each footfall
+  static ClipPtr CamStart();        // "startCamAnim", ends with AnimEnd
+  static ClipPtr CamFall();         // "fallCamAnim", FallSound then AnimEnd
+  static ClipPtr CamDeath(int id);  // "deathCamAnim_<id>", 0..2
   static ControllerPtr CameraController();
 
   static ClipPtr LeverIdle();
-  static ClipPtr LeverActivate();        // "Activate"
+  static ClipPtr LeverActivate();  // "Activate"
   static ControllerPtr LeverController();
 
   static ClipPtr CabinetClosed();
-  static ClipPtr CabinetOpenClose();     // "lockerAnim", ends with AnimEnd
-  static ClipPtr CabinetBurstOpen();     // "lockerBurstOpen", ends with AnimEnd
+  static ClipPtr CabinetOpenClose();  // "lockerAnim", ends with AnimEnd
+  static ClipPtr CabinetBurstOpen();  // "lockerBurstOpen", ends with AnimEnd
   static ControllerPtr CabinetController();
 
   static ClipPtr SmilerIdle();
-  static ClipPtr SmilerWalk();           // loops, StepSound on each footfall
-  static ClipPtr SmilerAttack();         // "Attack"
+  static ClipPtr SmilerWalk();    // loops, StepSound on each footfall
+  static ClipPtr SmilerAttack();  // "Attack"
   static ControllerPtr SmilerController();
 
   static constexpr float kCamStartLength = 4.2f;

@@ -4,31 +4,35 @@
 
 namespace ns::content {
 
-MeshBuilder::MeshBuilder(std::string name) : mesh_(std::make_shared<Mesh>()) { mesh_->name = std::move(name); }
+MeshBuilder::MeshBuilder(std::string name) : mesh_(std::make_shared<Mesh>()) {
+  mesh_->name = std::move(name);
+}
 
-MeshBuilder& MeshBuilder::Quad(const Vector3& center, const Vector3& normal, const Vector3& right, Vector2 size,
-                               Vector2 uvMin, Vector2 uvMax, Color color) {
+MeshBuilder& MeshBuilder::Quad(const Vector3& center, const Vector3& normal, const Vector3& right,
+                               Vector2 size, Vector2 uvMin, Vector2 uvMax, Color color) {
   const Vector3 up = glm::cross(right, normal);  // left-handed: viewer's up
   const Vector3 r = right * (size.x * 0.5f), u = up * (size.y * 0.5f);
   const uint32_t base = uint32_t(mesh_->vertices.size());
   const Vector3 corners[4] = {center - r - u, center + r - u, center + r + u, center - r + u};
-  const Vector2 uvs[4] = {{uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
+  const Vector2 uvs[4] = {
+      {uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
   for (int i = 0; i < 4; ++i) mesh_->vertices.push_back({corners[i], normal, uvs[i], color});
   // Seen from the normal side the corners run clockwise: front faces for the renderer.
   for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) mesh_->indices.push_back(base + i);
   return *this;
 }
 
-MeshBuilder& MeshBuilder::Box(const Vector3& c, const Vector3& s, float uvScale, unsigned faces, Color color) {
+MeshBuilder& MeshBuilder::Box(const Vector3& c, const Vector3& s, float uvScale, unsigned faces,
+                              Color color) {
   const Vector3 h = s * 0.5f;
   struct Face {
     Vector3 n, r;
     float w, hgt, off;
   };
   const Face fs[6] = {
-      {{1, 0, 0}, {0, 0, 1}, s.z, s.y, h.x},   {{-1, 0, 0}, {0, 0, -1}, s.z, s.y, h.x},
-      {{0, 1, 0}, {1, 0, 0}, s.x, s.z, h.y},   {{0, -1, 0}, {1, 0, 0}, s.x, s.z, h.y},
-      {{0, 0, 1}, {-1, 0, 0}, s.x, s.y, h.z},  {{0, 0, -1}, {1, 0, 0}, s.x, s.y, h.z},
+      {{1, 0, 0}, {0, 0, 1}, s.z, s.y, h.x},  {{-1, 0, 0}, {0, 0, -1}, s.z, s.y, h.x},
+      {{0, 1, 0}, {1, 0, 0}, s.x, s.z, h.y},  {{0, -1, 0}, {1, 0, 0}, s.x, s.z, h.y},
+      {{0, 0, 1}, {-1, 0, 0}, s.x, s.y, h.z}, {{0, 0, -1}, {1, 0, 0}, s.x, s.y, h.z},
   };
   for (int i = 0; i < 6; ++i) {
     if (!(faces & (1u << i))) continue;
@@ -38,7 +42,8 @@ MeshBuilder& MeshBuilder::Box(const Vector3& c, const Vector3& s, float uvScale,
     const Vector3 up = glm::cross(f.r, f.n);
     const Vector3 corner = centre - f.r * (f.w * 0.5f) - up * (f.hgt * 0.5f);
     const float u0 = glm::dot(corner, f.r) * uvScale, v0 = glm::dot(corner, up) * uvScale;
-    Quad(centre, f.n, f.r, {f.w, f.hgt}, {u0, -(v0 + f.hgt * uvScale)}, {u0 + f.w * uvScale, -v0}, color);
+    Quad(centre, f.n, f.r, {f.w, f.hgt}, {u0, -(v0 + f.hgt * uvScale)}, {u0 + f.w * uvScale, -v0},
+         color);
   }
   return *this;
 }
@@ -69,7 +74,8 @@ MeshPtr ProceduralMeshes::LeverPlate() {
 MeshPtr ProceduralMeshes::LeverHandle() {
   return MeshBuilder("LeverHandle")
       .Box({0, 0.16f, 0}, {0.04f, 0.32f, 0.04f}, 4.f)
-      .Box({0, 0.34f, 0}, {0.14f, 0.05f, 0.05f}, 4.f, MeshBuilder::kAllFaces, Color(0.15f, 0.15f, 0.15f))
+      .Box({0, 0.34f, 0}, {0.14f, 0.05f, 0.05f}, 4.f, MeshBuilder::kAllFaces,
+           Color(0.15f, 0.15f, 0.15f))
       .Finish();
 }
 
@@ -105,7 +111,8 @@ MeshPtr ProceduralMeshes::CabinetDoor() {
   MeshBuilder b("CabinetDoor");
   b.Box({0.39f, 1.f, 0}, {0.78f, 1.98f, 0.025f}, 1.f, MeshBuilder::kAllFaces & ~(1u << 4));
   b.Quad({0.39f, 1.f, 0.0126f}, {0, 0, 1}, {-1, 0, 0}, {0.78f, 1.98f});
-  b.Box({0.7f, 1.05f, 0.03f}, {0.03f, 0.15f, 0.03f}, 4.f, MeshBuilder::kAllFaces, Color(0.2f, 0.2f, 0.2f));
+  b.Box({0.7f, 1.05f, 0.03f}, {0.03f, 0.15f, 0.03f}, 4.f, MeshBuilder::kAllFaces,
+        Color(0.2f, 0.2f, 0.2f));
   return b.Finish();
 }
 

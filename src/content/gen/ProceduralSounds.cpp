@@ -23,7 +23,8 @@ struct Noise {
 // One-pole low pass.
 struct LowPass {
   float a, y = 0;
-  explicit LowPass(float cutoffHz) : a(1.f - std::exp(-kTau * cutoffHz / float(ProceduralSounds::kRate))) {}
+  explicit LowPass(float cutoffHz)
+      : a(1.f - std::exp(-kTau * cutoffHz / float(ProceduralSounds::kRate))) {}
   float operator()(float x) { return y += a * (x - y); }
 };
 
@@ -70,8 +71,9 @@ void Ring(Clip& k, float at, float freq, float decay, float amp) {
     const float t = Clip::t(i) - at;
     if (t < 0) continue;
     const float e = Env(t, 0.002f, decay);
-    k[i] += amp * e * (std::sin(kTau * freq * t) + 0.5f * std::sin(kTau * freq * 2.76f * t) +
-                       0.25f * std::sin(kTau * freq * 5.4f * t));
+    k[i] += amp * e *
+            (std::sin(kTau * freq * t) + 0.5f * std::sin(kTau * freq * 2.76f * t) +
+             0.25f * std::sin(kTau * freq * 5.4f * t));
   }
 }
 
@@ -148,8 +150,8 @@ AudioClipPtr ProceduralSounds::AmbienceHum() {
   LowPass lp(900.f);
   for (size_t i = 0; i < k.n(); ++i) {
     const float t = Clip::t(i);
-    float s = 0.5f * std::sin(kTau * 60.f * t) + 0.3f * std::sin(kTau * 120.f * t) + 0.12f * std::sin(kTau * 180.f * t) +
-              0.06f * std::sin(kTau * 240.f * t + 0.3f);
+    float s = 0.5f * std::sin(kTau * 60.f * t) + 0.3f * std::sin(kTau * 120.f * t) +
+              0.12f * std::sin(kTau * 180.f * t) + 0.06f * std::sin(kTau * 240.f * t + 0.3f);
     const float buzz = std::sin(kTau * 120.f * t) > 0.9f ? 0.15f : 0.f;
     k[i] = s * (0.9f + 0.1f * std::sin(kTau * 0.5f * t)) + buzz + 0.04f * lp(rng.Next());
   }
@@ -163,9 +165,11 @@ AudioClipPtr ProceduralSounds::SmilerChase() {
   for (size_t i = 0; i < k.n(); ++i) {
     const float t = Clip::t(i);
     // 55, 58.25 and 77.75 Hz beat against each other; the pulse repeats twice a second.
-    const float drone = std::sin(kTau * 55.f * t) + 0.8f * std::sin(kTau * 58.25f * t) + 0.5f * std::sin(kTau * 77.75f * t);
+    const float drone = std::sin(kTau * 55.f * t) + 0.8f * std::sin(kTau * 58.25f * t) +
+                        0.5f * std::sin(kTau * 77.75f * t);
     const float pulse = std::pow(0.5f + 0.5f * std::cos(kTau * 2.f * t), 6.f);
-    const float screech = 0.15f * std::sin(kTau * (880.f + 30.f * std::sin(kTau * 0.25f * t)) * t) * pulse;
+    const float screech =
+        0.15f * std::sin(kTau * (880.f + 30.f * std::sin(kTau * 0.25f * t)) * t) * pulse;
     k[i] = 0.5f * drone * (0.5f + 0.5f * pulse) + screech + 0.2f * lp(rng.Next()) * pulse;
   }
   return k.Done(0.8f);
@@ -178,7 +182,8 @@ AudioClipPtr ProceduralSounds::SmilerIdle() {
   for (size_t i = 0; i < k.n(); ++i) {
     const float t = Clip::t(i);
     const float breath = std::sin(Mathf::PI * t / 2.5f);
-    const float growl = std::sin(kTau * (38.f + 4.f * std::sin(kTau * 3.f * t)) * t) * (0.6f + 0.4f * std::sin(kTau * 11.f * t));
+    const float growl = std::sin(kTau * (38.f + 4.f * std::sin(kTau * 3.f * t)) * t) *
+                        (0.6f + 0.4f * std::sin(kTau * 11.f * t));
     k[i] = breath * (0.6f * growl * lp(rng.Next() + 0.3f) * 4.f + 0.3f * lp2(rng.Next()));
   }
   return k.Done(0.8f);
@@ -191,8 +196,8 @@ AudioClipPtr ProceduralSounds::Jumpscare() {
     const float t = Clip::t(i);
     const float e = Env(t, 0.01f, 0.6f);
     const float f = 1200.f + 600.f * std::sin(kTau * 7.f * t);
-    k[i] = e * (0.5f * std::sin(kTau * f * t) + 0.4f * std::sin(kTau * f * 1.41f * t) + 0.5f * rng.Next() +
-                0.6f * std::sin(kTau * 50.f * t));
+    k[i] = e * (0.5f * std::sin(kTau * f * t) + 0.4f * std::sin(kTau * f * 1.41f * t) +
+                0.5f * rng.Next() + 0.6f * std::sin(kTau * 50.f * t));
   }
   return k.Done(1.f);
 }
@@ -216,7 +221,8 @@ AudioClipPtr ProceduralSounds::Pickup() {
   for (size_t i = 0; i < k.n(); ++i) {
     const float t = Clip::t(i);
     const float f = t < 0.12f ? 660.f : 990.f;
-    k[i] = std::sin(kTau * f * t) * Env(t, 0.005f, 0.12f) + 0.3f * std::sin(kTau * 2.f * f * t) * Env(t, 0.005f, 0.06f);
+    k[i] = std::sin(kTau * f * t) * Env(t, 0.005f, 0.12f) +
+           0.3f * std::sin(kTau * 2.f * f * t) * Env(t, 0.005f, 0.06f);
   }
   return k.Done(0.6f);
 }

@@ -26,7 +26,7 @@ class ProceduralSounds {
   static AudioClipPtr Drinking();
   static AudioClipPtr TeleportGlitch();
   static AudioClipPtr Fall();
-  static AudioClipPtr Cabinet();                // locker door squeak and clank
+  static AudioClipPtr Cabinet();  // locker door squeak and clank
   static AudioClipPtr Click();
 };
 

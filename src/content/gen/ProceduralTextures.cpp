@@ -14,7 +14,9 @@ uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
   return h;
 }
 
-float Hash01(uint32_t x, uint32_t y, uint32_t seed) { return float(Hash(x, y, seed) & 0xffffff) / float(0xffffff); }
+float Hash01(uint32_t x, uint32_t y, uint32_t seed) {
+  return float(Hash(x, y, seed) & 0xffffff) / float(0xffffff);
+}
 
 float Smooth(float t) { return t * t * (3.f - 2.f * t); }
 
@@ -23,7 +25,8 @@ float Fbm(float u, float v, int basePeriod, int octaves, uint32_t seed) {
   float sum = 0, amp = 0.5f, norm = 0;
   int period = basePeriod;
   for (int o = 0; o < octaves; ++o) {
-    sum += amp * ProceduralTextures::TileNoise(u * float(period), v * float(period), period, seed + uint32_t(o) * 77u);
+    sum += amp * ProceduralTextures::TileNoise(u * float(period), v * float(period), period,
+                                               seed + uint32_t(o) * 77u);
     norm += amp;
     amp *= 0.5f;
     period *= 2;
@@ -98,11 +101,13 @@ TexturePtr ProceduralTextures::Wallpaper(int size) {
     // Two stripe widths and a faint diamond motif, like cheap office wallpaper.
     const float stripe = std::fabs(std::sin(u * Mathf::PI * 8.f));
     const float fine = std::fabs(std::sin(u * Mathf::PI * 32.f));
-    const float du = std::fabs(std::fmod(u * 4.f, 1.f) - 0.5f), dv = std::fabs(std::fmod(v * 4.f, 1.f) - 0.5f);
+    const float du = std::fabs(std::fmod(u * 4.f, 1.f) - 0.5f),
+                dv = std::fabs(std::fmod(v * 4.f, 1.f) - 0.5f);
     const float diamond = (du + dv) < 0.22f && (du + dv) > 0.16f ? 1.f : 0.f;
     const float grime = Fbm(u, v, 4, 4, 11);
     const float damp = std::clamp((v - 0.7f) * 3.f, 0.f, 1.f) * Fbm(u, v, 8, 3, 12);
-    float base = 0.86f - 0.06f * stripe - 0.03f * fine - 0.07f * diamond - 0.18f * grime - 0.2f * damp;
+    float base =
+        0.86f - 0.06f * stripe - 0.03f * fine - 0.07f * diamond - 0.18f * grime - 0.2f * damp;
     c[0] = base * 0.93f;
     c[1] = base * 0.84f;
     c[2] = base * 0.48f;
@@ -133,7 +138,8 @@ TexturePtr ProceduralTextures::CeilingTile(int size) {
   cv.Fill([n](float u, float v, float* c) {
     const float edge = std::min(std::min(u, 1.f - u), std::min(v, 1.f - v));
     const float seam = edge < 0.025f ? 0.55f : (edge < 0.05f ? 0.85f : 1.f);
-    const float pits = Hash01(uint32_t(u * float(n)), uint32_t(v * float(n)), 31) > 0.93f ? 0.9f : 1.f;
+    const float pits =
+        Hash01(uint32_t(u * float(n)), uint32_t(v * float(n)), 31) > 0.93f ? 0.9f : 1.f;
     const float stain = 1.f - 0.25f * std::clamp((Fbm(u, v, 2, 3, 32) - 0.6f) * 4.f, 0.f, 1.f);
     const float b = 0.86f * seam * pits * stain;
     c[0] = b;
@@ -152,7 +158,8 @@ TexturePtr ProceduralTextures::FluorescentPanel(int size) {
       c[0] = c[1] = c[2] = 0.7f;
       return;
     }
-    const float grid = (std::fmod(u * 12.f, 1.f) < 0.08f || std::fmod(v * 6.f, 1.f) < 0.08f) ? 0.9f : 1.f;
+    const float grid =
+        (std::fmod(u * 12.f, 1.f) < 0.08f || std::fmod(v * 6.f, 1.f) < 0.08f) ? 0.9f : 1.f;
     // Brighter in the middle, where the tubes are behind the diffuser.
     const float tubes = 0.9f + 0.1f * std::fabs(std::sin(v * Mathf::PI * 2.f));
     c[0] = 1.f * grid * tubes;
@@ -217,7 +224,8 @@ TexturePtr ProceduralTextures::CabinetMetal(int size) {
   size = Pow2(size, 16);
   Canvas cv("CabinetMetal", size, size);
   cv.Fill([](float u, float v, float* c) {
-    const bool vent = u > 0.3f && u < 0.7f && v > 0.08f && v < 0.28f && std::fmod(v * 60.f, 1.f) < 0.45f;
+    const bool vent =
+        u > 0.3f && u < 0.7f && v > 0.08f && v < 0.28f && std::fmod(v * 60.f, 1.f) < 0.45f;
     const float dent = Fbm(u, v, 4, 3, 61);
     const float edge = std::min(std::min(u, 1.f - u), std::min(v, 1.f - v)) < 0.03f ? 0.75f : 1.f;
     float b = (0.4f + 0.15f * dent) * edge * (vent ? 0.15f : 1.f);
@@ -234,12 +242,14 @@ TexturePtr ProceduralTextures::SmilerFace(int size) {
   cv.Fill([](float u, float v, float* c) {
     // Two slanted almond eyes and a wide crescent of teeth; everything else transparent.
     auto eye = [](float u, float v, float cx) {
-      const float dx = (u - cx) / 0.11f, dy = (v - 0.33f + (u - cx) * (cx < 0.5f ? 0.35f : -0.35f)) / 0.05f;
+      const float dx = (u - cx) / 0.11f,
+                  dy = (v - 0.33f + (u - cx) * (cx < 0.5f ? 0.35f : -0.35f)) / 0.05f;
       return dx * dx + dy * dy;
     };
     const float e = std::min(eye(u, v, 0.3f), eye(u, v, 0.7f));
     const float dx = (u - 0.5f) / 0.42f;
-    const float mouthTop = 0.58f + 0.16f * dx * dx, mouthBottom = 0.62f + 0.06f * dx * dx + 0.1f * (1.f - dx * dx);
+    const float mouthTop = 0.58f + 0.16f * dx * dx,
+                mouthBottom = 0.62f + 0.06f * dx * dx + 0.1f * (1.f - dx * dx);
     const bool inMouth = std::fabs(dx) < 1.f && v > mouthTop && v < mouthBottom;
     if (e < 1.f) {
       const float glow = 1.f - e;

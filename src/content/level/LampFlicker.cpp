@@ -9,7 +9,8 @@ void LampFlicker::Start() { nextChange_ = Time::time + Random::Range(0.5f, 4.f);
 
 void LampFlicker::Set(float level) {
   if (lamp) lamp->intensity = onIntensity * level;
-  if (panel) panel->emission = Color(onEmission.r * level, onEmission.g * level, onEmission.b * level, 1);
+  if (panel)
+    panel->emission = Color(onEmission.r * level, onEmission.g * level, onEmission.b * level, 1);
 }
 
 void LampFlicker::Update() {

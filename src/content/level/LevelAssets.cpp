@@ -7,7 +7,8 @@
 namespace ns::content {
 namespace {
 
-MaterialPtr Mat(const std::string& name, TexturePtr tex, Color color = Color::White(), Color emission = Color::Black()) {
+MaterialPtr Mat(const std::string& name, TexturePtr tex, Color color = Color::White(),
+                Color emission = Color::Black()) {
   auto m = std::make_shared<Material>();
   m->name = name;
   m->mainTexture = std::move(tex);
@@ -30,12 +31,14 @@ std::shared_ptr<const LevelAssets> LevelAssets::Build(int quality) {
   a->lampDead = Mat("LampDead", panel, Color(0.35f, 0.35f, 0.33f));
   a->lever = Mat("LeverMetal", ProceduralTextures::LeverMetal(64));
   a->leverMark = Mat("LeverMark", nullptr, Color(1, 0.15f, 0.1f), Color(0.9f, 0.1f, 0.05f));
-  a->exitDoor = Mat("ExitDoor", ProceduralTextures::ExitDoor(256 / k), Color::White(), Color(0.08f, 0.25f, 0.1f));
+  a->exitDoor = Mat("ExitDoor", ProceduralTextures::ExitDoor(256 / k), Color::White(),
+                    Color(0.08f, 0.25f, 0.1f));
   a->exitFrame = Mat("ExitFrame", ProceduralTextures::Concrete(64), Color(0.6f, 0.6f, 0.6f));
   a->exitMark = Mat("ExitMark", nullptr, Color(0.2f, 1, 0.3f), Color(0.2f, 1, 0.3f));
   a->cabinet = Mat("CabinetMetal", ProceduralTextures::CabinetMetal(128 / k));
   a->smilerBody = Mat("SmilerBody", nullptr, Color(0.02f, 0.02f, 0.025f));
-  a->smilerFace = Mat("SmilerFace", ProceduralTextures::SmilerFace(256 / k), Color::White(), Color(1, 1, 0.95f));
+  a->smilerFace = Mat("SmilerFace", ProceduralTextures::SmilerFace(256 / k), Color::White(),
+                      Color(1, 1, 0.95f));
   a->smilerFace->transparent = true;
   a->blobShadow = Mat("BlobShadow", ProceduralTextures::BlobShadow(64), Color(0, 0, 0, 0.6f));
   a->blobShadow->transparent = true;
@@ -80,7 +83,8 @@ std::shared_ptr<const LevelAssets> LevelAssets::Build(int quality) {
 }
 
 const LevelAssets& LevelAssets::Get() {
-  static const std::shared_ptr<const LevelAssets> assets = Build(QualitySettings::GetQualityLevel());
+  static const std::shared_ptr<const LevelAssets> assets =
+      Build(QualitySettings::GetQualityLevel());
   return *assets;
 }
 

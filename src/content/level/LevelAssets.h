@@ -12,15 +12,15 @@ namespace ns::content {
 // the level (a retry builds the scene again without painting the textures again).
 struct LevelAssets {
   // Materials.
-  MaterialPtr wall, pillar, carpet, ceiling, lampOn, lampDead, lever, leverMark, exitDoor, exitFrame, exitMark, cabinet,
-      smilerBody, smilerFace, doorFrame, blobShadow;
+  MaterialPtr wall, pillar, carpet, ceiling, lampOn, lampDead, lever, leverMark, exitDoor,
+      exitFrame, exitMark, cabinet, smilerBody, smilerFace, doorFrame, blobShadow;
   // Meshes.
-  MeshPtr lightPanel, leverPlate, leverHandle, marker, exitDoorMesh, exitFrameMesh, cabinetBody, cabinetDoor, smilerBodyMesh,
-      smilerArm, smilerLeg, smilerFaceMesh, doorFrameMesh;
+  MeshPtr lightPanel, leverPlate, leverHandle, marker, exitDoorMesh, exitFrameMesh, cabinetBody,
+      cabinetDoor, smilerBodyMesh, smilerArm, smilerLeg, smilerFaceMesh, doorFrameMesh;
   // Sounds.
   std::vector<AudioClipPtr> footsteps, smilerSteps;
-  AudioClipPtr heartbeat, leverClip, exitDoorClip, hum, smilerChase, smilerIdle, jumpscare, camGlitch, pickup, drinking, teleport,
-      fall, cabinetClip, click;
+  AudioClipPtr heartbeat, leverClip, exitDoorClip, hum, smilerChase, smilerIdle, jumpscare,
+      camGlitch, pickup, drinking, teleport, fall, cabinetClip, click;
   // Animator controllers.
   AnimationClips::ControllerPtr camera, leverAnim, cabinetAnim, smilerAnim;
 

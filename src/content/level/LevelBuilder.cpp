@@ -66,8 +66,8 @@ float Tuned(const LevelMap& map, const std::string& obj, const std::string& key,
   if (s.empty()) return def;
   const float v = ParseFloatOr(s, std::nanf(""));
   if (std::isnan(v)) {
-    Log::Warning("Level \"" + map.name + "\": tune " + obj + " " + key + "=" + s + " is not a number, using " +
-                 std::to_string(def));
+    Log::Warning("Level \"" + map.name + "\": tune " + obj + " " + key + "=" + s +
+                 " is not a number, using " + std::to_string(def));
     return def;
   }
   return v;
@@ -80,7 +80,8 @@ void BuildWallChunk(const LevelMap& m, int c0, int r0, bool pillars, MeshBuilder
   const float cs = m.cellSize, H = m.wallHeight, uv = 0.5f;
   auto isKind = [&](int c, int r) {
     const char ch = m.At(c, r);
-    return pillars ? LevelMap::IsPillarChar(ch) : LevelMap::IsWallChar(ch) && c >= 0 && r >= 0 && c < m.width && r < m.depth;
+    return pillars ? LevelMap::IsPillarChar(ch)
+                   : LevelMap::IsWallChar(ch) && c >= 0 && r >= 0 && c < m.width && r < m.depth;
   };
   const int c1 = std::min(c0 + kChunk, m.width), r1 = std::min(r0 + kChunk, m.depth);
   auto emit = [&](Vector3 center, Vector3 normal, Vector3 right, float width) {
@@ -152,7 +153,8 @@ int BuildWallColliders(const LevelMap& m, GameObject* parent) {
         for (int x = 0; x < w; ++x) used[size_t((r + y) * m.width + c + x)] = 1;
       const float cs = m.cellSize;
       GameObject* go = Child(parent, "WallCollider",
-                             {(float(c) + float(w) * 0.5f) * cs, m.wallHeight * 0.5f, (float(m.depth - r) - float(h) * 0.5f) * cs});
+                             {(float(c) + float(w) * 0.5f) * cs, m.wallHeight * 0.5f,
+                              (float(m.depth - r) - float(h) * 0.5f) * cs});
       go->AddComponent<BoxCollider>()->size = {float(w) * cs, m.wallHeight, float(h) * cs};
       ++boxes;
     }
@@ -191,7 +193,8 @@ void BuildLamps(const LevelMap& m, const LevelAssets& a, GameObject* parent, int
 }
 
 GameObject* BuildSpawn(GameObject* parent, const LevelEntity& e, int i) {
-  GameObject* s = Child(parent, "PlayerSpawn_" + std::to_string(i), e.position + Vector3(0, 0.02f, 0), Yaw(e.yaw));
+  GameObject* s = Child(parent, "PlayerSpawn_" + std::to_string(i),
+                        e.position + Vector3(0, 0.02f, 0), Yaw(e.yaw));
   return s;
 }
 
@@ -281,7 +284,8 @@ GameObject* BuildCabinet(const LevelEntity& e, const LevelAssets& a, int i) {
 GameObject* BuildSubtitleTrigger(const LevelMap& m, const LevelEntity& e, int i) {
   GameObject* go = GameObject::Create("SubtitleTrigger_" + std::to_string(i));
   go->transform().SetPosition(e.position + Vector3(0, 1.2f, 0));
-  go->layer = LayerMask::NameToLayer("Ignore Raycast") >= 0 ? LayerMask::NameToLayer("Ignore Raycast") : 2;
+  go->layer =
+      LayerMask::NameToLayer("Ignore Raycast") >= 0 ? LayerMask::NameToLayer("Ignore Raycast") : 2;
   auto* box = go->AddComponent<BoxCollider>();
   box->isTrigger = true;
   box->size = {e.Float("w", 2) * m.cellSize, 2.4f, e.Float("h", 2) * m.cellSize};
@@ -293,10 +297,12 @@ GameObject* BuildSubtitleTrigger(const LevelMap& m, const LevelEntity& e, int i)
 // The Smiler: a tall dark figure whose face is a glowing grin, with its voice, its footsteps,
 // a trigger around it and its navigation agent. Without its controller in the build it stays
 // hidden.
-GameObject* BuildSmiler(const LevelMap& m, const LevelEntity& e, const LevelAssets& a, const std::vector<Transform*>& points) {
+GameObject* BuildSmiler(const LevelMap& m, const LevelEntity& e, const LevelAssets& a,
+                        const std::vector<Transform*>& points) {
   GameObject* smiler = GameObject::Create("Smiler");
   smiler->tag = "Smiler";
-  smiler->layer = LayerMask::NameToLayer("Ignore Raycast") >= 0 ? LayerMask::NameToLayer("Ignore Raycast") : 2;
+  smiler->layer =
+      LayerMask::NameToLayer("Ignore Raycast") >= 0 ? LayerMask::NameToLayer("Ignore Raycast") : 2;
   smiler->transform().SetPosition(e.position);
   smiler->transform().SetRotation(Yaw(e.yaw));
   GameObject* model = Child(smiler, "Model");
@@ -310,7 +316,9 @@ GameObject* BuildSmiler(const LevelMap& m, const LevelEntity& e, const LevelAsse
   auto* anim = model->AddComponent<Animator>();
   anim->controller = a.smilerAnim;
   GameObject* shadow = Child(smiler, "BlobShadow", {0, 0.01f, 0});
-  Draw(shadow, MeshBuilder("BlobShadow").Quad({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0.9f, 0.9f}).Finish(), a.blobShadow);
+  Draw(shadow,
+       MeshBuilder("BlobShadow").Quad({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0.9f, 0.9f}).Finish(),
+       a.blobShadow);
   GameObject* jumpscare = Child(smiler, "JumpscarePoint", {0, 2.3f, 0.25f});
 
   auto* voice = smiler->AddComponent<AudioSource>();
@@ -356,20 +364,37 @@ GameObject* BuildSmiler(const LevelMap& m, const LevelEntity& e, const LevelAsse
 
 std::vector<Transform*> BuildPlaces(const LevelMap& m, const LevelAssets& a, GameObject* parent) {
   std::vector<Transform*> smilerPoints;
-  static const std::set<std::string> kPlaces = {"door", "locked_door", "gate", "red_button", "cctv", "elevator", "pipe_burst",
-                                                "gas_zone", "null_zone", "teleporter", "teleport_target", "shadow", "aw_bottle",
-                                                "aw_machine", "battery", "statue_spawn", "statue_point", "smiling_spawn",
+  static const std::set<std::string> kPlaces = {"door",
+                                                "locked_door",
+                                                "gate",
+                                                "red_button",
+                                                "cctv",
+                                                "elevator",
+                                                "pipe_burst",
+                                                "gas_zone",
+                                                "null_zone",
+                                                "teleporter",
+                                                "teleport_target",
+                                                "shadow",
+                                                "aw_bottle",
+                                                "aw_machine",
+                                                "battery",
+                                                "statue_spawn",
+                                                "statue_point",
+                                                "smiling_spawn",
                                                 "smiler_point"};
   std::map<std::string, int> counts;
   for (const LevelEntity& e : m.entities) {
     if (!kPlaces.count(e.kind)) continue;
-    GameObject* go = Child(parent, e.kind + "_" + std::to_string(counts[e.kind]++), e.position, Yaw(e.yaw));
+    GameObject* go =
+        Child(parent, e.kind + "_" + std::to_string(counts[e.kind]++), e.position, Yaw(e.yaw));
     auto* pm = go->AddComponent<PlaceMarker>();
     pm->kind = e.kind;
     pm->values = e.values;
     if (e.Has("w")) pm->size = {e.Float("w") * m.cellSize, e.Float("h") * m.cellSize};
     // Door openings get their frames now so the passages read as doorways.
-    if (e.kind == "door" || e.kind == "locked_door" || e.kind == "gate") Draw(go, a.doorFrameMesh, a.doorFrame, true);
+    if (e.kind == "door" || e.kind == "locked_door" || e.kind == "gate")
+      Draw(go, a.doorFrameMesh, a.doorFrame, true);
     if (e.kind == "smiler_point") smilerPoints.push_back(&go->transform());
   }
   return smilerPoints;
@@ -392,7 +417,9 @@ GameObject* LevelBuilder::BuildGeometry(const LevelMap& m, const LevelAssets& a,
         MeshBuilder mb(pillars ? "Pillars_" + id : "Walls_" + id);
         int faces = 0;
         BuildWallChunk(m, c0, r0, pillars, mb, faces);
-        if (faces) Draw(Child(root, pillars ? "Pillars_" + id : "Walls_" + id), mb.Finish(), pillars ? a.pillar : a.wall, true);
+        if (faces)
+          Draw(Child(root, pillars ? "Pillars_" + id : "Walls_" + id), mb.Finish(),
+               pillars ? a.pillar : a.wall, true);
       }
       bool anyFloor = false;
       const int c1 = std::min(c0 + kChunk, m.width), r1 = std::min(r0 + kChunk, m.depth);
@@ -400,25 +427,34 @@ GameObject* LevelBuilder::BuildGeometry(const LevelMap& m, const LevelAssets& a,
         for (int c = c0; c < c1 && !anyFloor; ++c) anyFloor = m.IsWalkable(c, r);
       if (!anyFloor) continue;
       const float w = float(c1 - c0) * cs, d = float(r1 - r0) * cs;
-      const Vector3 centre((float(c0) * cs + float(c1) * cs) * 0.5f, 0, (float(m.depth - r0) * cs + float(m.depth - r1) * cs) * 0.5f);
+      const Vector3 centre((float(c0) * cs + float(c1) * cs) * 0.5f, 0,
+                           (float(m.depth - r0) * cs + float(m.depth - r1) * cs) * 0.5f);
       auto worldUV = [&](float scale, Vector3 c, float flip) {
         const float u0 = (c.x - w * 0.5f) * scale, v0 = (flip * c.z - d * 0.5f) * scale;
         return std::pair<Vector2, Vector2>{{u0, v0}, {u0 + w * scale, v0 + d * scale}};
       };
       auto [fMin, fMax] = worldUV(0.5f, centre, -1);
-      Draw(Child(root, "Floor_" + id), MeshBuilder("Floor_" + id).Quad(centre, {0, 1, 0}, {1, 0, 0}, {w, d}, fMin, fMax).Finish(),
+      Draw(Child(root, "Floor_" + id),
+           MeshBuilder("Floor_" + id)
+               .Quad(centre, {0, 1, 0}, {1, 0, 0}, {w, d}, fMin, fMax)
+               .Finish(),
            a.carpet, true);
       const Vector3 top = centre + Vector3(0, H, 0);
       auto [cMin, cMax] = worldUV(1.f / 1.2f, top, 1);
       Draw(Child(root, "Ceiling_" + id),
-           MeshBuilder("Ceiling_" + id).Quad(top, {0, -1, 0}, {1, 0, 0}, {w, d}, cMin, cMax).Finish(), a.ceiling, true);
+           MeshBuilder("Ceiling_" + id)
+               .Quad(top, {0, -1, 0}, {1, 0, 0}, {w, d}, cMin, cMax)
+               .Finish(),
+           a.ceiling, true);
     }
 
   GameObject* colliders = Child(root, "Colliders");
   out.wallBoxes = BuildWallColliders(m, colliders);
-  GameObject* floor = Child(colliders, "FloorCollider", {float(m.width) * cs * 0.5f, -0.25f, float(m.depth) * cs * 0.5f});
+  GameObject* floor = Child(colliders, "FloorCollider",
+                            {float(m.width) * cs * 0.5f, -0.25f, float(m.depth) * cs * 0.5f});
   floor->AddComponent<BoxCollider>()->size = {float(m.width) * cs, 0.5f, float(m.depth) * cs};
-  GameObject* ceiling = Child(colliders, "CeilingCollider", {float(m.width) * cs * 0.5f, H + 0.25f, float(m.depth) * cs * 0.5f});
+  GameObject* ceiling = Child(colliders, "CeilingCollider",
+                              {float(m.width) * cs * 0.5f, H + 0.25f, float(m.depth) * cs * 0.5f});
   ceiling->AddComponent<BoxCollider>()->size = {float(m.width) * cs, 0.5f, float(m.depth) * cs};
 
   BuildLamps(m, a, Child(root, "Lamps"), out.lamps);
@@ -472,12 +508,14 @@ LevelBuilder::Result LevelBuilder::BuildScene(const LevelMap& m, const LevelAsse
   GameObject* spawnRoot = GameObject::Create("PlayerSpawns");
   std::vector<Transform*> spawns;
   int i = 0;
-  for (const LevelEntity* e : m.Of("spawn")) spawns.push_back(&BuildSpawn(spawnRoot, *e, i++)->transform());
+  for (const LevelEntity* e : m.Of("spawn"))
+    spawns.push_back(&BuildSpawn(spawnRoot, *e, i++)->transform());
 
   // Player: capsule and feet at the root, the animated eye above it, the camera on top.
   GameObject* player = GameObject::Create("Player");
   player->tag = "Player";
-  if (!spawns.empty()) player->transform().SetPositionAndRotation(spawns[0]->position(), spawns[0]->rotation());
+  if (!spawns.empty())
+    player->transform().SetPositionAndRotation(spawns[0]->position(), spawns[0]->rotation());
   auto* cc = player->AddComponent<CharacterController>();
   cc->center = {0, 0.9f, 0};
   cc->height = 1.8f;
@@ -499,7 +537,10 @@ LevelBuilder::Result LevelBuilder::BuildScene(const LevelMap& m, const LevelAsse
   cam->backgroundColor = RenderSettings::fogColor;
   camObj->AddComponent<AudioListener>();
   std::array<Transform*, 3> dust{};
-  for (int k = 0; k < 3; ++k) dust[size_t(k)] = &Child(camObj, "DustFX_" + std::to_string(k), {0, -0.4f, 1.2f + 1.2f * float(k)})->transform();
+  for (int k = 0; k < 3; ++k)
+    dust[size_t(k)] =
+        &Child(camObj, "DustFX_" + std::to_string(k), {0, -0.4f, 1.2f + 1.2f * float(k)})
+             ->transform();
 
   auto* pc = player->AddComponent<PlayerCntrl>();
   pc->camT = &camObj->transform();

@@ -23,7 +23,7 @@ class LevelBuilder {
     GameObject* geometry = nullptr;
     PlayerCntrl* player = nullptr;
     GameManager* manager = nullptr;
-    int wallBoxes = 0;    // colliders the walls were merged into
+    int wallBoxes = 0;  // colliders the walls were merged into
     int lamps = 0;
     std::vector<GameObject*> levers, cabinets;
     GameObject* exit = nullptr;

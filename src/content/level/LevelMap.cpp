@@ -15,8 +15,8 @@ struct KindRule {
   const char* kind;
   std::set<std::string> keys;
   std::set<std::string> required;
-  bool needsFloor = true;     // the place must be a walkable cell
-  bool againstWall = false;   // the cell just behind the facing must be solid
+  bool needsFloor = true;    // the place must be a walkable cell
+  bool againstWall = false;  // the cell just behind the facing must be solid
 };
 
 const std::vector<KindRule>& Rules() {
@@ -103,11 +103,16 @@ bool Tokenize(const std::string& line, std::vector<std::string>& out, std::strin
 }
 
 bool ParseYaw(const std::string& s, float& yaw) {
-  if (s == "N") yaw = 0;
-  else if (s == "E") yaw = 90;
-  else if (s == "S") yaw = 180;
-  else if (s == "W") yaw = 270;
-  else if (!ParseFloat(s, yaw)) return false;
+  if (s == "N")
+    yaw = 0;
+  else if (s == "E")
+    yaw = 90;
+  else if (s == "S")
+    yaw = 180;
+  else if (s == "W")
+    yaw = 270;
+  else if (!ParseFloat(s, yaw))
+    return false;
   return true;
 }
 
@@ -143,12 +148,15 @@ Vector3 LevelMap::CellToWorld(Vector2 cell) const {
   return {cell.x * cellSize, 0.f, (float(depth) - cell.y) * cellSize};
 }
 
-Vector2 LevelMap::WorldToCell(const Vector3& p) const { return {p.x / cellSize, float(depth) - p.z / cellSize}; }
+Vector2 LevelMap::WorldToCell(const Vector3& p) const {
+  return {p.x / cellSize, float(depth) - p.z / cellSize};
+}
 
 std::vector<bool> LevelMap::NavMask() const {
   std::vector<bool> m(size_t(width) * size_t(depth));
   for (int z = 0; z < depth; ++z)
-    for (int x = 0; x < width; ++x) m[size_t(z) * size_t(width) + size_t(x)] = IsWalkable(x, depth - 1 - z);
+    for (int x = 0; x < width; ++x)
+      m[size_t(z) * size_t(width) + size_t(x)] = IsWalkable(x, depth - 1 - z);
   return m;
 }
 
@@ -165,7 +173,8 @@ const LevelEntity* LevelMap::First(const std::string& kind) const {
   return nullptr;
 }
 
-std::string LevelMap::Tune(const std::string& object, const std::string& key, const std::string& def) const {
+std::string LevelMap::Tune(const std::string& object, const std::string& key,
+                           const std::string& def) const {
   auto o = tuning.find(object);
   if (o == tuning.end()) return def;
   auto k = o->second.find(key);
@@ -184,7 +193,7 @@ LevelLoadResult LevelLoader::Parse(const std::string& text, const std::string& s
   std::istringstream in(text);
   std::string raw;
   int lineNo = 0;
-  int gridLine = 0;   // line of the "grid" header
+  int gridLine = 0;  // line of the "grid" header
   bool inGrid = false, gridDone = false;
   while (std::getline(in, raw)) {
     ++lineNo;
@@ -192,18 +201,23 @@ LevelLoadResult LevelLoader::Parse(const std::string& text, const std::string& s
     if (inGrid) {
       if (Trim(raw) == "end") {
         if (int(m.rows.size()) != m.depth)
-          return fail(lineNo, "grid has " + std::to_string(m.rows.size()) + " rows, header says " + std::to_string(m.depth));
+          return fail(lineNo, "grid has " + std::to_string(m.rows.size()) + " rows, header says " +
+                                  std::to_string(m.depth));
         inGrid = false;
         gridDone = true;
         continue;
       }
-      if (int(m.rows.size()) >= m.depth) return fail(lineNo, "more grid rows than the header's " + std::to_string(m.depth) + " (missing \"end\"?)");
+      if (int(m.rows.size()) >= m.depth)
+        return fail(lineNo, "more grid rows than the header's " + std::to_string(m.depth) +
+                                " (missing \"end\"?)");
       if (int(raw.size()) != m.width)
-        return fail(lineNo, "grid row is " + std::to_string(raw.size()) + " cells wide, expected " + std::to_string(m.width));
+        return fail(lineNo, "grid row is " + std::to_string(raw.size()) + " cells wide, expected " +
+                                std::to_string(m.width));
       for (size_t i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
         if (!LevelMap::IsWallChar(c) && !LevelMap::IsPillarChar(c) && !LevelMap::IsFloorChar(c))
-          return fail(lineNo, std::string("unknown cell '") + c + "' at column " + std::to_string(i));
+          return fail(lineNo,
+                      std::string("unknown cell '") + c + "' at column " + std::to_string(i));
       }
       m.rows.push_back(raw);
       continue;
@@ -227,8 +241,8 @@ LevelLoadResult LevelLoader::Parse(const std::string& text, const std::string& s
     } else if (kw == "grid") {
       if (gridDone) return fail(lineNo, "second grid");
       float w = 0, d = 0;
-      if (tok.size() != 3 || !ParseFloat(tok[1], w) || !ParseFloat(tok[2], d) || w != std::floor(w) || d != std::floor(d) ||
-          w < 3 || d < 3 || w > 1024 || d > 1024)
+      if (tok.size() != 3 || !ParseFloat(tok[1], w) || !ParseFloat(tok[2], d) ||
+          w != std::floor(w) || d != std::floor(d) || w < 3 || d < 3 || w > 1024 || d > 1024)
         return fail(lineNo, "expected: grid <columns 3..1024> <rows 3..1024>");
       m.width = int(w);
       m.depth = int(d);
@@ -238,7 +252,8 @@ LevelLoadResult LevelLoader::Parse(const std::string& text, const std::string& s
       if (tok.size() < 3) return fail(lineNo, "expected: tune <object> key=value...");
       for (size_t i = 2; i < tok.size(); ++i) {
         const size_t eq = tok[i].find('=');
-        if (eq == std::string::npos || eq == 0) return fail(lineNo, "expected key=value, got '" + tok[i] + "'");
+        if (eq == std::string::npos || eq == 0)
+          return fail(lineNo, "expected key=value, got '" + tok[i] + "'");
         m.tuning[tok[1]][tok[i].substr(0, eq)] = tok[i].substr(eq + 1);
       }
     } else {
@@ -252,23 +267,27 @@ LevelLoadResult LevelLoader::Parse(const std::string& text, const std::string& s
         return fail(lineNo, kw + ": expected a column and a row");
       size_t i = 3;
       if (i < tok.size() && tok[i].find('=') == std::string::npos) {
-        if (!ParseYaw(tok[i], e.yaw)) return fail(lineNo, kw + ": bad facing '" + tok[i] + "' (degrees or N, E, S, W)");
+        if (!ParseYaw(tok[i], e.yaw))
+          return fail(lineNo, kw + ": bad facing '" + tok[i] + "' (degrees or N, E, S, W)");
         ++i;
       }
       for (; i < tok.size(); ++i) {
         const size_t eq = tok[i].find('=');
-        if (eq == std::string::npos || eq == 0) return fail(lineNo, kw + ": expected key=value, got '" + tok[i] + "'");
+        if (eq == std::string::npos || eq == 0)
+          return fail(lineNo, kw + ": expected key=value, got '" + tok[i] + "'");
         const std::string key = tok[i].substr(0, eq), val = tok[i].substr(eq + 1);
         if (!rule->keys.count(key)) return fail(lineNo, kw + ": unknown key '" + key + "'");
         float f = 0;
-        if (kNumericKeys.count(key) && (!ParseFloat(val, f) || f <= 0)) return fail(lineNo, kw + ": " + key + " must be a positive number");
+        if (kNumericKeys.count(key) && (!ParseFloat(val, f) || f <= 0))
+          return fail(lineNo, kw + ": " + key + " must be a positive number");
         e.values[key] = val;
       }
       for (const std::string& req : rule->required)
         if (!e.Has(req)) return fail(lineNo, kw + ": missing " + req + "=");
       if (e.cell.x < 0 || e.cell.y < 0 || e.cell.x >= float(m.width) || e.cell.y >= float(m.depth))
         return fail(lineNo, kw + ": outside the grid");
-      if (rule->needsFloor && !m.IsWalkableAt(e.cell)) return fail(lineNo, kw + ": not on a floor cell");
+      if (rule->needsFloor && !m.IsWalkableAt(e.cell))
+        return fail(lineNo, kw + ": not on a floor cell");
       if (rule->againstWall) {
         const float r = e.yaw * Mathf::Deg2Rad;
         // Facing yaw 0 looks up the file (towards row 0); the wall is half a cell behind.
@@ -283,7 +302,9 @@ LevelLoadResult LevelLoader::Parse(const std::string& text, const std::string& s
   if (inGrid) return fail(gridLine, "grid without \"end\"");
   if (!gridDone) return fail(lineNo, "no grid");
   if (m.Of("spawn").empty()) return fail(lineNo, "no player spawn");
-  if (m.Of("exit").size() != 1) return fail(m.Of("exit").empty() ? lineNo : m.Of("exit")[1]->line, "a level needs exactly one exit");
+  if (m.Of("exit").size() != 1)
+    return fail(m.Of("exit").empty() ? lineNo : m.Of("exit")[1]->line,
+                "a level needs exactly one exit");
   if (m.Of("smiler").size() > 1) return fail(m.Of("smiler")[1]->line, "a second smiler");
   // References between entities must resolve.
   std::set<std::string> gates, targets, elevators;
@@ -293,10 +314,12 @@ LevelLoadResult LevelLoader::Parse(const std::string& text, const std::string& s
     if (e.kind == "elevator") elevators.insert(e.Text("id"));
   }
   for (const LevelEntity& e : m.entities) {
-    if (e.kind == "red_button" && !gates.count(e.Text("gate"))) return fail(e.line, "red_button: no gate '" + e.Text("gate") + "'");
+    if (e.kind == "red_button" && !gates.count(e.Text("gate")))
+      return fail(e.line, "red_button: no gate '" + e.Text("gate") + "'");
     if ((e.kind == "teleporter" || e.kind == "null_zone") && !targets.count(e.Text("target")))
       return fail(e.line, e.kind + ": no teleport_target '" + e.Text("target") + "'");
-    if (e.kind == "elevator" && (!elevators.count(e.Text("link")) || e.Text("link") == e.Text("id")))
+    if (e.kind == "elevator" &&
+        (!elevators.count(e.Text("link")) || e.Text("link") == e.Text("id")))
       return fail(e.line, "elevator: link '" + e.Text("link") + "' is not another elevator");
   }
   res.map = std::move(m);

@@ -37,20 +37,25 @@ struct LevelMap {
   char At(int col, int row) const;  // '#' outside the grid
   static bool IsWallChar(char c) { return c == '#'; }
   static bool IsPillarChar(char c) { return c == 'o'; }
-  static bool IsFloorChar(char c) { return c == '.' || c == '*' || c == '~' || c == 'x' || c == '+'; }
+  static bool IsFloorChar(char c) {
+    return c == '.' || c == '*' || c == '~' || c == 'x' || c == '+';
+  }
   bool IsWalkable(int col, int row) const { return IsFloorChar(At(col, row)); }
   bool IsSolid(int col, int row) const { return !IsWalkable(col, row); }
   bool IsWalkableAt(Vector2 cell) const;
 
   Vector3 CellToWorld(Vector2 cell) const;  // y = 0
   Vector2 WorldToCell(const Vector3& p) const;
-  Vector3 CellCenter(int col, int row) const { return CellToWorld({float(col) + 0.5f, float(row) + 0.5f}); }
+  Vector3 CellCenter(int col, int row) const {
+    return CellToWorld({float(col) + 0.5f, float(row) + 0.5f});
+  }
   // Walkable mask in the navigation grid's order: index z * width + x, z growing with world Z.
   std::vector<bool> NavMask() const;
 
   std::vector<const LevelEntity*> Of(const std::string& kind) const;
   const LevelEntity* First(const std::string& kind) const;
-  std::string Tune(const std::string& object, const std::string& key, const std::string& def = {}) const;
+  std::string Tune(const std::string& object, const std::string& key,
+                   const std::string& def = {}) const;
 };
 
 struct LevelLoadResult {

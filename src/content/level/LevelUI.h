@@ -13,15 +13,17 @@ namespace ns::content {
 
 // Small helpers for laying out the level's interface on the 1920x1080 reference canvas.
 namespace ui {
-RectTransform* Rect(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size,
-                    Vector2 pivot = {0.5f, 0.5f});
+RectTransform* Rect(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 pos,
+                    Vector2 size, Vector2 pivot = {0.5f, 0.5f});
 RectTransform* Stretch(GameObject* parent, const std::string& name);  // fills the parent
-Image* Panel(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size, Color color);
+Image* Panel(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size,
+             Color color);
 // A label in both languages (switched by the translator with the game's language).
-Text* Label(GameObject* parent, const std::string& name, const std::string& en, const std::string& ru, Vector2 anchor,
-            Vector2 pos, Vector2 size, float fontSize, TextAnchor align = TextAnchor::MiddleCenter);
-Button* TextButton(GameObject* parent, const std::string& name, const std::string& en, const std::string& ru, Vector2 pos,
-                   Vector2 size, std::function<void()> onClick);
+Text* Label(GameObject* parent, const std::string& name, const std::string& en,
+            const std::string& ru, Vector2 anchor, Vector2 pos, Vector2 size, float fontSize,
+            TextAnchor align = TextAnchor::MiddleCenter);
+Button* TextButton(GameObject* parent, const std::string& name, const std::string& en,
+                   const std::string& ru, Vector2 pos, Vector2 size, std::function<void()> onClick);
 }  // namespace ui
 
 // The level's interface root "GAME_UI" and everything the scene's components point at.

@@ -15,7 +15,7 @@
 namespace ns {
 namespace {
 
-constexpr float kTurnPerFrame = 9;   // degrees: quick, but a hand on a mouse
+constexpr float kTurnPerFrame = 9;  // degrees: quick, but a hand on a mouse
 constexpr float kPitchPerFrame = 5;
 constexpr float kUseDistance = 1.4f;  // close enough to the stand point to start using
 
@@ -23,19 +23,28 @@ float YawTo(const Vector3& from, const Vector3& to) {
   return std::atan2(to.x - from.x, to.z - from.z) * Mathf::Rad2Deg;
 }
 
-float Flat(const Vector3& a, const Vector3& b) { return glm::length(Vector2(a.x - b.x, a.z - b.z)); }
+float Flat(const Vector3& a, const Vector3& b) {
+  return glm::length(Vector2(a.x - b.x, a.z - b.z));
+}
 
 }  // namespace
 
 const char* PlayerBot::StateName(BotState s) {
   switch (s) {
-    case BotState::WaitIntro: return "WaitIntro";
-    case BotState::Explore: return "Explore";
-    case BotState::ToLever: return "ToLever";
-    case BotState::ToExit: return "ToExit";
-    case BotState::ToCabinet: return "ToCabinet";
-    case BotState::InCabinet: return "InCabinet";
-    case BotState::Done: return "Done";
+    case BotState::WaitIntro:
+      return "WaitIntro";
+    case BotState::Explore:
+      return "Explore";
+    case BotState::ToLever:
+      return "ToLever";
+    case BotState::ToExit:
+      return "ToExit";
+    case BotState::ToCabinet:
+      return "ToCabinet";
+    case BotState::InCabinet:
+      return "InCabinet";
+    case BotState::Done:
+      return "Done";
   }
   return "?";
 }
@@ -57,7 +66,9 @@ void PlayerBot::SetState(BotState s, const std::string& why) {
 }
 
 Vector3 PlayerBot::Feet() const { return player->transform()->position(); }
-Vector3 PlayerBot::Eye() const { return player->camT ? player->camT->position() : Feet() + Vector3(0, 1.6f, 0); }
+Vector3 PlayerBot::Eye() const {
+  return player->camT ? player->camT->position() : Feet() + Vector3(0, 1.6f, 0);
+}
 
 PlayerBot::Known* PlayerBot::Target() {
   if (!targetList_) return targetIdx_ == 0 && exitKnown_ ? &exit_ : nullptr;
@@ -83,13 +94,15 @@ bool PlayerBot::AllLeversPulled() const {
   return target > 0 && GameManager::LeverCount >= target;
 }
 
-bool PlayerBot::CanSee(const Vector3& eye, const Vector3& forward, const Vector3& point, GameObject* target) const {
+bool PlayerBot::CanSee(const Vector3& eye, const Vector3& forward, const Vector3& point,
+                       GameObject* target) const {
   const Vector3 to = point - eye;
   const float dist = glm::length(to);
   if (dist > viewDistance || dist < 1e-3f) return false;
   const Vector3 flatFwd = Vec3::Normalized(Vector3(forward.x, 0, forward.z));
   const Vector3 flatTo = Vec3::Normalized(Vector3(to.x, 0, to.z));
-  if (dist > 2.5f && glm::dot(flatFwd, flatTo) < std::cos(viewHalfAngle * Mathf::Deg2Rad)) return false;
+  if (dist > 2.5f && glm::dot(flatFwd, flatTo) < std::cos(viewHalfAngle * Mathf::Deg2Rad))
+    return false;
   auto hit = Physics::Raycast(eye, to, dist + 0.5f, LayerMask::GetMask("Default", "Interact"));
   if (!hit) return true;
   if (hit->distance >= dist - 0.4f) return true;
@@ -131,13 +144,15 @@ void PlayerBot::Observe() {
   // A lever whose handle is down (no longer usable) needs nothing more.
   const int interact = LayerMask::NameToLayer("Interact");
   for (Known& k : levers_)
-    if (!k.done && IsAlive(k.obj) && k.obj->layer != interact && Flat(k.obj->transform().position(), Feet()) < viewDistance)
+    if (!k.done && IsAlive(k.obj) && k.obj->layer != interact &&
+        Flat(k.obj->transform().position(), Feet()) < viewDistance)
       k.done = true;
   // Exploration points come into view or get walked past.
   for (size_t i = 0; i < explorePoints.size(); ++i) {
     if (explored_[i]) continue;
     const float d = Flat(explorePoints[i], Feet());
-    if (d < 3.f || (d < 7.f && CanSee(eye, fwd, explorePoints[i] + Vector3(0, 1.f, 0), nullptr))) explored_[i] = true;
+    if (d < 3.f || (d < 7.f && CanSee(eye, fwd, explorePoints[i] + Vector3(0, 1.f, 0), nullptr)))
+      explored_[i] = true;
   }
 }
 
@@ -149,7 +164,9 @@ bool PlayerBot::SmilerThreat(bool& audible) {
   const float d = Flat(p, Feet());
   // The chase has its own loud music.
   for (AudioSource* src : s->GetComponentsInChildren<AudioSource>())
-    if (src->isPlaying() && src->clip && src->clip->name.find("chase") != std::string::npos && d < hearingDistance) audible = true;
+    if (src->isPlaying() && src->clip && src->clip->name.find("chase") != std::string::npos &&
+        d < hearingDistance)
+      audible = true;
   const Vector3 fwd = player->camT ? player->camT->forward() : player->transform()->forward();
   const bool seen = d < hideDistance && CanSee(Eye(), fwd, p + Vector3(0, 1.5f, 0), s);
   return seen || audible;
@@ -213,8 +230,10 @@ void PlayerBot::Steer(const Vector3& toward, bool walk, bool run) {
   float side = 0;
   if (Time::time < unstickUntil_) side = unstickDir_;
   input_.SetAxes(side, go ? 1.f : (side != 0 ? -0.5f : 0.f));
-  if (run && go && player->Stamina() > 15) input_.Press(KeyCode::LeftShift);
-  else input_.Release(KeyCode::LeftShift);
+  if (run && go && player->Stamina() > 15)
+    input_.Press(KeyCode::LeftShift);
+  else
+    input_.Release(KeyCode::LeftShift);
 }
 
 void PlayerBot::PressInteract() {
@@ -232,7 +251,8 @@ bool PlayerBot::UseTarget(const Known& k) {
   if (useStarted_ == 0) useStarted_ = Time::time;
   GameObject* under = player->InteractObj();
   bool onTarget = false;
-  for (const Transform* t = under ? &under->transform() : nullptr; t; t = t->parent()) onTarget |= t->gameObject() == k.obj;
+  for (const Transform* t = under ? &under->transform() : nullptr; t; t = t->parent())
+    onTarget |= t->gameObject() == k.obj;
   if (onTarget && std::fabs(yawErr) < 12) {
     PressInteract();
     return true;
@@ -314,6 +334,11 @@ void PlayerBot::Update() {
     return;
   }
   if (state_ == BotState::WaitIntro) SetState(BotState::Explore, "awake");
+  if (Time::time < lingerUntil_) {
+    input_.SetAxes(0, 0);
+    input_.Release(KeyCode::LeftShift);
+    return;
+  }
 
   if (Time::time >= nextLook_) {
     Observe();
@@ -341,7 +366,8 @@ void PlayerBot::Update() {
       SetState(BotState::ToCabinet, "smiler");
     }
   }
-  if (state_ == BotState::ToCabinet && !threat && Time::time - lastSmilerSign_ > calmTime) state_ = BotState::Explore;
+  if (state_ == BotState::ToCabinet && !threat && Time::time - lastSmilerSign_ > calmTime)
+    state_ = BotState::Explore;
   if (state_ != BotState::ToCabinet) ChooseGoal();
 
   Known* target = Target();
@@ -355,7 +381,8 @@ void PlayerBot::Update() {
     if (useAttempts_ > 3) {
       // Not usable from that spot: try a slightly different one.
       useAttempts_ = 0;
-      target->stand = NavGrid::ClosestWalkable(target->stand + Vector3(Random::Range(-0.5f, 0.5f), 0, Random::Range(-0.5f, 0.5f)));
+      target->stand = NavGrid::ClosestWalkable(
+          target->stand + Vector3(Random::Range(-0.5f, 0.5f), 0, Random::Range(-0.5f, 0.5f)));
       path_.clear();
     }
     if (Flat(Feet(), goal) < kUseDistance) {
@@ -363,6 +390,7 @@ void PlayerBot::Update() {
       if (UseTarget(*target) && wasLever) {
         target->done = true;
         ++pulledCount_;
+        lingerUntil_ = Time::time + 0.8f;
         Events::Emit("bot", {{"pulled", target->obj->name}});
       }
       return;

@@ -23,11 +23,11 @@ class PlayerBot : public Component {
   // the scene from the level's layout.
   std::vector<Vector3> explorePoints;
   float viewDistance = 22;
-  float viewHalfAngle = 70;     // degrees either side of the view direction
-  float hideDistance = 14;      // a Smiler seen this close sends the bot to a cabinet
-  float cabinetReach = 14;      // how far a cabinet may be for hiding to be worth it
-  float hearingDistance = 30;   // the chase can be heard this far
-  float calmTime = 8;           // seconds without seeing or hearing the Smiler before leaving a cabinet
+  float viewHalfAngle = 70;    // degrees either side of the view direction
+  float hideDistance = 14;     // a Smiler seen this close sends the bot to a cabinet
+  float cabinetReach = 14;     // how far a cabinet may be for hiding to be worth it
+  float hearingDistance = 30;  // the chase can be heard this far
+  float calmTime = 8;  // seconds without seeing or hearing the Smiler before leaving a cabinet
 
   BotState state() const { return state_; }
   int leversPulled() const { return pulledCount_; }
@@ -47,7 +47,8 @@ class PlayerBot : public Component {
 
   void SetState(BotState s, const std::string& why);
   void Observe();
-  bool CanSee(const Vector3& eye, const Vector3& forward, const Vector3& point, GameObject* target) const;
+  bool CanSee(const Vector3& eye, const Vector3& forward, const Vector3& point,
+              GameObject* target) const;
   bool SmilerThreat(bool& audible);
   void ChooseGoal();
   bool PlanTo(const Vector3& goal);
@@ -78,6 +79,7 @@ class PlayerBot : public Component {
   Vector3 goal_{0};
   float nextPlan_ = 0, nextLook_ = 0, useStarted_ = 0, lastSmilerSign_ = -1000, nextStuckCheck_ = 0;
   float unstickUntil_ = 0, unstickDir_ = 1;
+  float lingerUntil_ = 0;  // a moment to watch what was just used
   Vector3 stuckRef_{0};
   bool interactHeld_ = false;
   int pulledCount_ = 0;
