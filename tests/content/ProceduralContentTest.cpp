@@ -263,7 +263,9 @@ TEST(Animations, ClipsEndInTheRestPoseWhereControlResumes) {
   for (const auto& clip : {AnimationClips::CamStart(), AnimationClips::CamFall(),
                            AnimationClips::CabinetOpenClose()}) {
     const TransformCurve& c = clip->curves.front();
-    if (!c.position.empty()) EXPECT_LT(glm::length(c.position.back().value), 1e-4f) << clip->name;
+    if (!c.position.empty()) {
+      EXPECT_LT(glm::length(c.position.back().value), 1e-4f) << clip->name;
+    }
     EXPECT_GT(std::fabs(glm::dot(c.rotation.back().value, Quaternion(1, 0, 0, 0))), 0.9999f)
         << clip->name;
   }
