@@ -105,9 +105,10 @@ TexturePtr ProceduralTextures::Wallpaper(int size) {
                 dv = std::fabs(std::fmod(v * 4.f, 1.f) - 0.5f);
     const float diamond = (du + dv) < 0.22f && (du + dv) > 0.16f ? 1.f : 0.f;
     const float grime = Fbm(u, v, 4, 4, 11);
-    const float damp = std::clamp((v - 0.7f) * 3.f, 0.f, 1.f) * Fbm(u, v, 8, 3, 12);
+    // Blotches rather than a band: the texture repeats up the wall too, and a band would seam.
+    const float damp = std::clamp((Fbm(u, v, 2, 3, 12) - 0.6f) * 3.f, 0.f, 1.f);
     float base =
-        0.86f - 0.06f * stripe - 0.03f * fine - 0.07f * diamond - 0.18f * grime - 0.2f * damp;
+        0.86f - 0.06f * stripe - 0.03f * fine - 0.07f * diamond - 0.18f * grime - 0.15f * damp;
     c[0] = base * 0.93f;
     c[1] = base * 0.84f;
     c[2] = base * 0.48f;
