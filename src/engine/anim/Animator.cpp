@@ -86,6 +86,7 @@ bool Animator::GetBool(const std::string& name) const {
 
 void Animator::EvaluateTransitions() {
   if (!controller) return;
+  if (current_.empty() && !controller->defaultState.empty()) Play(controller->defaultState);
   for (const AnimatorTransition& t : controller->transitions) {
     if (!t.from.empty() && t.from != current_) continue;
     if (t.to == current_) continue;
@@ -116,8 +117,8 @@ void Animator::UnregisterEvent(const std::string& name) { handlers_.erase(name);
 void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool includeFrom,
                           uint64_t serial) {
   for (const AnimationEvent& e : clip.events) {
-    const bool inside = includeFrom ? (e.time >= from && e.time <= to)
-                                    : (e.time > from && e.time <= to);
+    const bool inside =
+        includeFrom ? (e.time >= from && e.time <= to) : (e.time > from && e.time <= to);
     if (!inside) continue;
     auto [lo, hi] = handlers_.equal_range(e.function);
     // Handlers may register others or restart the animator: call a copy of the current set.
@@ -157,7 +158,9 @@ void Animator::Advance(float dt) {
     remaining -= to - time_;
     const float from = time_;
     time_ = to;
-    FireEvents(*clip, from, to, includeFrom, serial);
+    // Frame times summed in floats land a hair short of the end; count that as the end.
+    if (length - time_ < 1e-5f) time_ = length;
+    FireEvents(*clip, from, time_, includeFrom, serial);
     if (serial != playSerial_) return;  // restarted or switched by a handler
     if (time_ < length) break;
     if (!clip->loop || length <= 0) {
@@ -183,11 +186,13 @@ void Animator::ApplyPose() {
     Transform* target = c.path.empty() ? transform() : transform()->Find(c.path);
     if (!target) continue;
     if (!c.position.empty())
-      target->SetLocalPosition(Sample(c.position, t, [](const Vector3& a, const Vector3& b,
-                                                         float f) { return a + (b - a) * f; }));
+      target->SetLocalPosition(
+          Sample(c.position, t,
+                 [](const Vector3& a, const Vector3& b, float f) { return a + (b - a) * f; }));
     if (!c.rotation.empty())
-      target->SetLocalRotation(Sample(c.rotation, t, [](const Quaternion& a, const Quaternion& b,
-                                                         float f) { return Quat::Slerp(a, b, f); }));
+      target->SetLocalRotation(Sample(
+          c.rotation, t,
+          [](const Quaternion& a, const Quaternion& b, float f) { return Quat::Slerp(a, b, f); }));
     if (!c.scale.empty())
       target->SetLocalScale(Sample(
           c.scale, t, [](const Vector3& a, const Vector3& b, float f) { return a + (b - a) * f; }));
@@ -197,6 +202,11 @@ void Animator::ApplyPose() {
 void Animator::OnEnable() {
   EnsureModule();
   Active().Add(this);
+  if (current_.empty() && controller && !controller->defaultState.empty())
+    Play(controller->defaultState);
+}
+
+void Animator::Start() {
   if (current_.empty() && controller && !controller->defaultState.empty())
     Play(controller->defaultState);
 }

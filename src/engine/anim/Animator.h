@@ -85,6 +85,7 @@ class Animator : public Component {
   // Writes the pose of the current state at its current time to the animated transforms.
   void ApplyPose();
 
+  void Start() override;  // enters the controller's default state if nothing was played
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

@@ -91,7 +91,7 @@ class RecordingMixer : public AudioMixer {
     std::string source;  // the source object's name
     double time;         // Time::realtimeSinceStartup
     bool loop = false;
-    float volume = 1;    // the source's volume times the one-shot scale
+    float volume = 1;  // the source's volume times the one-shot scale
   };
   std::vector<Entry> log;
   void OnPlay(AudioSource& src, const AudioClipPtr& clip, bool oneShot) override;

@@ -21,10 +21,10 @@ void RecordingMixer::OnPlay(AudioSource& src, const AudioClipPtr& clip, bool one
                                  [&](const Voice& v) { return v.src == &src && !v.oneShot; }),
                   voices_.end());
   const bool loop = !oneShot && src.loop;
-  voices_.push_back({&src, clip->name, src.name(), now + Duration(*clip, src.pitch), -1.0, loop,
-                     oneShot});
-  log.push_back({oneShot ? Entry::OneShot : Entry::Play, clip->name, src.name(), now, loop,
-                 src.volume});
+  voices_.push_back(
+      {&src, clip->name, src.name(), now + Duration(*clip, src.pitch), -1.0, loop, oneShot});
+  log.push_back(
+      {oneShot ? Entry::OneShot : Entry::Play, clip->name, src.name(), now, loop, src.volume});
 }
 
 void RecordingMixer::OnStop(AudioSource& src) {
@@ -38,16 +38,16 @@ void RecordingMixer::OnStop(AudioSource& src) {
       any = true;
     }
   if (!any) return;
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                               [&](const Voice& v) { return v.src == &src; }),
-                voices_.end());
+  voices_.erase(
+      std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.src == &src; }),
+      voices_.end());
   log.push_back({Entry::Stop, clip, src.name(), now, false, src.volume});
 }
 
 void RecordingMixer::OnSourceDestroyed(AudioSource& src) {
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                               [&](const Voice& v) { return v.src == &src; }),
-                voices_.end());
+  voices_.erase(
+      std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.src == &src; }),
+      voices_.end());
 }
 
 void RecordingMixer::OnPause(AudioSource& src, bool paused) {
@@ -63,7 +63,10 @@ void RecordingMixer::OnPause(AudioSource& src, bool paused) {
   }
 }
 
-void RecordingMixer::OnReset() { voices_.clear(); }
+void RecordingMixer::OnReset() {
+  voices_.clear();
+  log.clear();
+}
 
 void RecordingMixer::Update() { Expire(Time::realtimeSinceStartup); }
 
@@ -100,9 +103,8 @@ int RecordingMixer::CountPlays(const std::string& clipName) const {
 }
 
 int RecordingMixer::Count(Entry::Kind kind, const std::string& clipName) const {
-  return int(std::count_if(log.begin(), log.end(), [&](const Entry& e) {
-    return e.kind == kind && e.clip == clipName;
-  }));
+  return int(std::count_if(log.begin(), log.end(),
+                           [&](const Entry& e) { return e.kind == kind && e.clip == clipName; }));
 }
 
 bool RecordingMixer::Heard(const std::string& clipName, const std::string& sourceName) const {

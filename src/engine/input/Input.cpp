@@ -98,6 +98,25 @@ void ScriptedInput::Poll(InputFrame& frame) {
   }
 }
 
+void ScriptedInput::BeginTouch(int fingerId, Vector2 position) {
+  std::erase_if(next.touches, [&](const Touch& t) { return t.fingerId == fingerId; });
+  next.touches.push_back({fingerId, position, Vector2(0), TouchPhase::Began});
+}
+
+void ScriptedInput::MoveTouch(int fingerId, Vector2 position) {
+  for (auto& t : next.touches)
+    if (t.fingerId == fingerId) {
+      t.deltaPosition += position - t.position;
+      t.position = position;
+      if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+    }
+}
+
+void ScriptedInput::EndTouch(int fingerId, bool canceled) {
+  for (auto& t : next.touches)
+    if (t.fingerId == fingerId) t.phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+}
+
 void ScriptedInput::SetAxes(float h, float v) {
   Release(KeyCode::A);
   Release(KeyCode::D);

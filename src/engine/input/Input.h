@@ -162,6 +162,14 @@ class ScriptedInput : public InputSource {
   }
   void SetAxes(float horizontal, float vertical);  // via A/D and W/S
   void MoveMouse(Vector2 delta) { next.mouseDelta += delta; }
+  // The pointer: the mouse's position and buttons, and fingers by id.
+  void SetMousePosition(Vector2 p) { next.mousePosition = p; }
+  void SetMouseButton(int button, bool held) {
+    if (button >= 0 && button < 3) next.mouseButtons[size_t(button)] = held;
+  }
+  void BeginTouch(int fingerId, Vector2 position);
+  void MoveTouch(int fingerId, Vector2 position);  // a finger that is down
+  void EndTouch(int fingerId, bool canceled = false);
 };
 
 }  // namespace ns

@@ -60,9 +60,9 @@ class MeshRenderer : public Component {
  public:
   MeshPtr mesh;
   MaterialPtr material;
-  bool isStatic = false;     // may be merged with others of the same material
+  bool isStatic = false;  // may be merged with others of the same material
   bool castShadows = false;
-  Bounds bounds() const;     // world
+  Bounds bounds() const;  // world
   void OnEnable() override;
   void OnDisable() override;
 
@@ -187,7 +187,7 @@ struct FrameList {
   Color clearColor{0, 0, 0, 1};
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;  // sorted far to near
-  std::vector<LightItem> lights;  // seen by the camera, nearest first; directional first
+  std::vector<LightItem> lights;      // seen by the camera, nearest first; directional first
   std::vector<PassItem> passes;
   bool vhs = false, fxaa = false;
   const UIDrawList* ui = nullptr;

@@ -95,11 +95,12 @@ void Renderer::BuildFrame(FrameList& out) {
         {l->type, pos, t->forward(), l->color, l->intensity, l->range, l->spotAngle});
   });
   const Vector3 eye = out.cameraPosition;
-  std::stable_sort(out.lights.begin(), out.lights.end(), [&](const LightItem& a, const LightItem& b) {
-    const bool da = a.type == Light::Type::Directional, db = b.type == Light::Type::Directional;
-    if (da != db) return da;
-    return Vec3::SqrMagnitude(a.position - eye) < Vec3::SqrMagnitude(b.position - eye);
-  });
+  std::stable_sort(
+      out.lights.begin(), out.lights.end(), [&](const LightItem& a, const LightItem& b) {
+        const bool da = a.type == Light::Type::Directional, db = b.type == Light::Type::Directional;
+        if (da != db) return da;
+        return Vec3::SqrMagnitude(a.position - eye) < Vec3::SqrMagnitude(b.position - eye);
+      });
 
   for (FullScreenPass* p : cam->gameObject()->GetComponents<FullScreenPass>())
     if (p->enabled() && p->material) out.passes.push_back({p->material.get(), p->order});

@@ -232,7 +232,12 @@ void Text::Rebuild() {
       if (g.x1 > g.x0 && g.y1 > g.y0)
         glyphs_.push_back({{x + g.x0, baseline + g.y0},
                            {x + g.x1, baseline + g.y1},
-                           g.u0, g.v0, g.u1, g.v1, p.bold, p.cp});
+                           g.u0,
+                           g.v0,
+                           g.u1,
+                           g.v1,
+                           p.bold,
+                           p.cp});
       x += g.advance;
     }
     baseline -= lineHeight;

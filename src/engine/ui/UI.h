@@ -79,8 +79,17 @@ class Image : public Graphic {
   float fillAmount = 1;  // 0..1, used by the fill methods other than None
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter,
-                        MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 struct GlyphQuad {
   Vector2 min, max;  // screen pixels
@@ -227,7 +236,7 @@ class PointerHandler : public Component {
 // it. Moving a held pointer by dragThreshold pixels begins a drag.
 class EventSystem {
  public:
-  static void Process();  // once per frame after input is polled
+  static void Process();                            // once per frame after input is polled
   static GameObject* Raycast(Vector2 screenPoint);  // topmost raycast target
   static inline float dragThreshold = 10;
   // Whether the pointer is held and was pressed over an interface object.

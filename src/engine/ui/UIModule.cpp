@@ -20,8 +20,9 @@ std::vector<Canvas*> RootCanvases() {
     if (p && p->gameObject()->GetComponentInParent<Canvas>()) return;
     out.push_back(c);
   });
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
   return out;
 }
 
