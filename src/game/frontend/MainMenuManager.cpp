@@ -454,4 +454,46 @@ void MainMenuManager::UpdateStats() {
 
 void MainMenuManager::QuitTheGame() { Application::Quit(); }
 
+void MainMenuManager::BindControls() {
+  std::weak_ptr<bool> alive = alive_;
+  // Controls may outlive the menu for a frame while the scene unloads.
+  auto guard = [alive](auto fn) {
+    return [alive, fn](auto v) {
+      if (!alive.expired() && *alive.lock()) fn(v);
+    };
+  };
+  if (sensitivitySlider)
+    sensitivitySlider->onValueChanged.push_back(guard([this](float v) { ChangeSensitivity(v); }));
+  if (soundToggle)
+    soundToggle->onValueChanged.push_back(guard([this](bool v) {
+      ChangeSoundState(v);
+      PlayClickOption();
+    }));
+  if (languageDropdown)
+    languageDropdown->onValueChanged.push_back(guard([this](int v) {
+      ForceChangeLang(v);
+      PlayClickOption();
+    }));
+  if (textureQualityDropdown)
+    textureQualityDropdown->onValueChanged.push_back(guard([this](int v) {
+      ChangeTextureQuality(v);
+      PlayClickOption();
+    }));
+  if (showTargetsToggle)
+    showTargetsToggle->onValueChanged.push_back(guard([this](bool v) {
+      ToggleShowTargets(v);
+      PlayClickOption();
+    }));
+  if (FXAAToggle)
+    FXAAToggle->onValueChanged.push_back(guard([this](bool v) {
+      ToggleFXAA(v);
+      PlayClickOption();
+    }));
+  if (vhsToggle)
+    vhsToggle->onValueChanged.push_back(guard([this](bool v) {
+      ToggleVHS(v);
+      PlayClickOption();
+    }));
+}
+
 }  // namespace ns

@@ -84,6 +84,9 @@ class MainMenuManager : public Component, public SingleInstance<MainMenuManager>
   void PlayClickOption();
   void UpdateStats();
   void QuitTheGame();
+  // Hooks the settings controls above to their handlers (and the click sound); the scene
+  // builder calls it once the references are set.
+  void BindControls();
 
   static std::string TimeToString(int64_t time);
   static std::string MetersToString(int meters);
