@@ -111,6 +111,7 @@ class PlayerCntrl : public Component, public SingleInstance<PlayerCntrl> {
   void LookControl();
   void InteractionCheck();
   void RefreshInteractState();
+  void DropInteractObj();
   void SetHighlight(GameObject* obj, bool on);
   void UpdateStamina(float dt);
   void RefreshStaminaMeter(bool force = false);

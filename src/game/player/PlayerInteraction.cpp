@@ -41,6 +41,12 @@ void PlayerCntrl::InteractionCheck() {
   RefreshInteractState();
 }
 
+void PlayerCntrl::DropInteractObj() {
+  SetHighlight(interactObj, false);
+  interactObj = nullptr;
+  RefreshInteractState();
+}
+
 void PlayerCntrl::RefreshInteractState() {
   // A used object may have been destroyed since the last ray cast.
   if (interactObj && !IsAlive(interactObj)) interactObj = nullptr;
@@ -54,7 +60,7 @@ void PlayerCntrl::RefreshInteractState() {
 
 void PlayerCntrl::Interact() {
   if (interactObj && !IsAlive(interactObj)) interactObj = nullptr;
-  if (!interactObj) return;
+  if (!interactObj || isDead_) return;
   GameObject* obj = interactObj;
   const std::string& tag = obj->tag;
   if (tag == "Lever") {

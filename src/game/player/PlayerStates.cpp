@@ -28,6 +28,7 @@ void PlayerCntrl::SetState(bool controlsEnabled_, bool keepUI, bool isInvincible
 }
 
 void PlayerCntrl::Start() {
+  if (awCounter) awCounter->SetText(std::to_string(awCount));
   SetState(false, false, true);
   if (camAnim) camAnim->Play("startCamAnim");
   if (BlackPanel::Instance) BlackPanel::Instance->FadeOut(0.2f);
@@ -54,6 +55,7 @@ Routine PlayerCntrl::DeathSequence(Transform* jumpscarePos, bool jumpscare, int 
         Vec3::SqrMagnitude(dir) > 1e-10f ? Quat::LookRotation(dir, Vec3::up) : camT->rotation();
   }
   SetState(false, false, true);
+  DropInteractObj();
   if (camAnim) {
     camAnim->speed = 1;
     camAnim->Play("deathCamAnim_" + std::to_string(deathAnimId));
@@ -99,6 +101,8 @@ Routine PlayerCntrl::TeleportSequence(Transform* pos) {
   if (BlackPanel::Instance) BlackPanel::Instance->SetAlpha(1);
   PlayerLinks::NoSignalPanel(true);
   SetState(false, true, true);
+  // What was under the crosshair stays behind: E in the blackout must not reach it.
+  DropInteractObj();
   AudioListener::volume = 0;
   stamina = 100;
   RefreshStaminaMeter(true);
