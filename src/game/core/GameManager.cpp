@@ -14,6 +14,7 @@
 #include "game/core/Subtitle.h"
 #include "game/core/SubtitleCntrl.h"
 #include "game/devices/ExitDoorCntrl.h"
+#include "game/monsters/SmilerCntrl.h"
 #include "game/platform/HalvornSDK.h"
 #include "game/player/JoystickRight.h"
 #include "game/player/PlayerCntrl.h"
@@ -192,7 +193,7 @@ bool GameManager::LeverActivated() {
 
   Say("О нет.. Мне нужно бежать!", "Oh no.. I have to run!", 5);
   if (ExitDoorCntrl::Instance) ExitDoorCntrl::Instance->Activate();
-  // SMILER CHASE: the Smiler's ForceChase() is called here once the Smiler exists.
+  if (SmilerCntrl::Instance) SmilerCntrl::Instance->ForceChase();
   return true;
 }
 
