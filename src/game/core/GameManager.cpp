@@ -121,7 +121,9 @@ void GameManager::Start() {
   initializing = true;
   Application::SetTargetFrameRate(120);
 
-  isMobile = HalvornSDK::IsMobile;
+  // Without the facade (a level started on its own) the platform kind decides, as it does for
+  // the player.
+  isMobile = HalvornSDK::Instance ? HalvornSDK::IsMobile : Application::isMobilePlatform();
   if (!isMobile) {
     Cursor::lockState = CursorLockMode::Locked;
     Cursor::visible = false;
