@@ -64,6 +64,7 @@ class FixedFont : public Font {
   float Ascent(float size) const override { return 0.8f * size; }
 };
 
+// What the pointer can hit. Image and Text draw; other graphics only take pointer hits.
 class Graphic : public Component {
  public:
   Color color{1, 1, 1, 1};
@@ -214,7 +215,8 @@ class Dropdown : public Selectable {
   GameObject* list_ = nullptr;
 };
 
-// Pointer events for custom widgets (joysticks, drag areas).
+// Pointer events for custom widgets (joysticks, drag areas). The pointer finds the widget
+// through a raycast target on its object or a child: give a touch area a clear Image.
 struct PointerEventData {
   int pointerId;
   Vector2 position;  // screen pixels
