@@ -22,6 +22,20 @@ std::map<int, PointerState>& Pointers() {
   return p;
 }
 
+// The mouse only highlights once it has moved, so a touch screen never shows a hover.
+GameObject* gHover = nullptr;
+bool gMouseMoved = false;
+Vector2 gLastMouse{0};
+
+void SetHover(GameObject* go) {
+  if (go == gHover) return;
+  if (ui::Exists(gHover))
+    for (Selectable* s : gHover->GetComponents<Selectable>()) s->SetHovered(false);
+  gHover = go;
+  if (go)
+    for (Selectable* s : go->GetComponents<Selectable>()) s->SetHovered(true);
+}
+
 bool HitsGraphic(GameObject* go, Vector2 p) {
   const auto& comps = go->components();
   for (auto it = comps.rbegin(); it != comps.rend(); ++it) {
@@ -156,7 +170,12 @@ bool EventSystem::IsPointerOverUI(int pointerId) {
   return it != Pointers().end() && it->second.pressHit != nullptr;
 }
 
-void EventSystem::Reset() { Pointers().clear(); }
+void EventSystem::Reset() {
+  Pointers().clear();
+  gHover = nullptr;
+  gMouseMoved = false;
+  gLastMouse = Vector2(0);
+}
 
 void EventSystem::Process() {
   ui::EnsureModule();
@@ -173,6 +192,11 @@ void EventSystem::Process() {
     if (Input::GetMouseButtonUp(0)) Release(-1, m, false);
     if (auto it = Pointers().find(-1); it != Pointers().end() && Input::GetMouseButton(0))
       it->second.seen = true;
+    if (m != gLastMouse) gMouseMoved = true;
+    gLastMouse = m;
+    SetHover(gMouseMoved ? FindUp(Raycast(m), HandlesPress) : nullptr);
+  } else {
+    SetHover(nullptr);
   }
 
   // Copy: handlers may change what the input system holds.

@@ -132,14 +132,19 @@ class Selectable : public Graphic {
  public:
   bool interactable = true;
   Color normalColor{1, 1, 1, 1};
+  Color highlightedColor{1.2f, 1.2f, 1.2f, 1};  // under the mouse
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   bool isPressed() const { return pressed_; }
-  void SetPressed(bool p) { pressed_ = p; }  // the event system, while a pointer holds it
+  bool isHovered() const { return hovered_; }
+  // Set by the event system while a pointer holds the widget or the mouse is over it.
+  void SetPressed(bool p) { pressed_ = p; }
+  void SetHovered(bool h) { hovered_ = h; }
   Color stateTint() const;
 
  private:
   bool pressed_ = false;
+  bool hovered_ = false;
 };
 
 class Button : public Selectable {
