@@ -99,29 +99,36 @@ void Press(int id, Vector2 pos) {
   }
 }
 
-void Move(int id, Vector2 pos) {
+PointerState* Find(int id) {
   auto it = Pointers().find(id);
-  if (it == Pointers().end()) return;
-  PointerState& st = it->second;
-  st.seen = true;
-  if (!st.dragging && glm::length(pos - st.pressPosition) >= EventSystem::dragThreshold &&
-      ui::Usable(st.pressHit)) {
-    st.dragHandler = FindUp(st.pressHit, HandlesDrag);
-    st.dragging = true;
-    if (st.dragHandler) {
-      const PointerEventData data = Data(id, st, pos);
-      for (PointerHandler* ph : Enabled<PointerHandler>(st.dragHandler)) ph->OnBeginDrag(data);
+  return it == Pointers().end() ? nullptr : &it->second;
+}
+
+void Move(int id, Vector2 pos) {
+  PointerState* st = Find(id);
+  if (!st) return;
+  st->seen = true;
+  if (!st->dragging && glm::length(pos - st->pressPosition) >= EventSystem::dragThreshold &&
+      ui::Usable(st->pressHit)) {
+    st->dragHandler = FindUp(st->pressHit, HandlesDrag);
+    st->dragging = true;
+    if (GameObject* h = st->dragHandler) {
+      const PointerEventData data = Data(id, *st, pos);
+      for (PointerHandler* ph : Enabled<PointerHandler>(h)) ph->OnBeginDrag(data);
     }
+    // A handler may have reset the event system.
+    if (!(st = Find(id))) return;
   }
-  if (st.dragging && pos != st.lastPosition && ui::Usable(st.dragHandler)) {
-    const PointerEventData data = Data(id, st, pos);
-    for (PointerHandler* ph : Enabled<PointerHandler>(st.dragHandler)) ph->OnDrag(data);
-    if (ui::Usable(st.dragHandler))
-      for (Slider* s : Enabled<Slider>(st.dragHandler))
+  if (st->dragging && pos != st->lastPosition && ui::Usable(st->dragHandler)) {
+    const PointerEventData data = Data(id, *st, pos);
+    GameObject* h = st->dragHandler;
+    for (PointerHandler* ph : Enabled<PointerHandler>(h)) ph->OnDrag(data);
+    if (ui::Usable(h))
+      for (Slider* s : Enabled<Slider>(h))
         if (s->interactable) s->SetFromScreenPoint(pos);
+    if (!(st = Find(id))) return;
   }
-  // Handlers may have reset the system; look the state up again.
-  if (auto again = Pointers().find(id); again != Pointers().end()) again->second.lastPosition = pos;
+  st->lastPosition = pos;
 }
 
 void Click(GameObject* go) {
