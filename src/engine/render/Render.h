@@ -165,7 +165,7 @@ struct DrawItem {
   const Material* material;
   Matrix4 model;
   bool outlined = false;
-  const MeshRenderer* renderer;
+  const MeshRenderer* renderer;  // null for particles (their mesh is in world space)
   const Outline* outline = nullptr;  // colour and width of the highlight when outlined
   float distance = 0;                // from the camera to the centre of the world bounds
 };

@@ -25,6 +25,22 @@ ComponentRegistry<Outline>& Outlines() {
   return r;
 }
 
+ComponentRegistry<ParticleSystem>& Particles() {
+  static ComponentRegistry<ParticleSystem> r;
+  return r;
+}
+
+MaterialPtr DefaultParticleMaterial() {
+  static MaterialPtr m = [] {
+    auto mat = std::make_shared<Material>();
+    mat->name = "Default-Particle";
+    mat->shader = "Unlit";
+    mat->transparent = true;
+    return mat;
+  }();
+  return m;
+}
+
 void EnsureModule() {
   static bool registered = false;
   if (registered) return;
@@ -34,6 +50,7 @@ void EnsureModule() {
     Renderers().Clear();
     Lights().Clear();
     Outlines().Clear();
+    Particles().Clear();
     g_quality = 1;
     FXAA::ResetToStock();
     VHSEffect::ResetToStock();
