@@ -98,6 +98,16 @@ Bounds MeshRenderer::bounds() const {
   return cached_;
 }
 
+int StaticBatching::Combine(GameObject* root) {
+  if (!root) return 0;
+  int n = 0;
+  for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) {
+    r->isStatic = true;
+    ++n;
+  }
+  return n;
+}
+
 void MeshRenderer::OnEnable() {
   render::EnsureModule();
   render::Renderers().Add(this);
