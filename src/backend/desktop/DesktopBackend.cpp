@@ -1,0 +1,209 @@
+#include "backend/desktop/DesktopBackend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "backend/desktop/PngWriter.h"
+#include "backend/desktop/TrueTypeFont.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/LaunchOptions.h"
+
+namespace ns {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+}  // namespace
+
+DesktopBackend::DesktopBackend() = default;
+
+DesktopBackend::~DesktopBackend() {
+  if (renderHook_) Engine::RemoveHook(renderHook_);
+  if (Input::source() == window_.input()) Input::SetSource(nullptr);
+  if (window_.isOpen()) {
+    glfwMakeContextCurrent(window_.handle());
+    renderer_.Shutdown();
+  }
+  window_.Close();
+}
+
+bool DesktopBackend::Init() {
+  const LaunchOptions& o = LaunchOptions::Get();
+  WindowSettings s = WindowSettings::Load(KeyValueStore::Current());
+  if (o.width > 0 && o.height > 0) {
+    s.width = o.width;
+    s.height = o.height;
+    s.fullscreen = false;
+  }
+  if (!window_.Open(s, true)) return false;
+  window_.onSettingsChanged = [this] {
+    settingsDirty_ = true;
+    settingsChangedAt_ = Time::realtimeSinceStartup;
+  };
+  if (!renderer_.Init()) {
+    window_.Close();
+    return false;
+  }
+  Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+            ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  if (auto font = TrueTypeFont::LoadDefault()) Font::SetDefault(std::move(font));
+
+  auto mixer = std::make_unique<OpenALMixer>();
+  mixer->Open();
+  mixer_ = mixer.get();
+  AudioMixer::SetCurrent(std::move(mixer));
+
+  Input::SetSource(window_.input());
+  int w = 0, h = 0;
+  window_.FramebufferSize(w, h);
+  Screen::width = std::max(w, 1);
+  Screen::height = std::max(h, 1);
+  Screen::fullScreen = window_.fullscreen();
+  renderHook_ = Engine::AddHook(Engine::Phase::Render, [this] { RenderFrame(); });
+  return true;
+}
+
+void DesktopBackend::RenderFrame() {
+  if (!window_.isOpen()) return;
+  int w = 0, h = 0;
+  window_.FramebufferSize(w, h);
+  if (w <= 0 || h <= 0) return;  // minimised
+  Renderer::BuildFrame(frame_);
+  renderer_.Render(frame_, frame_.ui, 0, w, h);
+}
+
+std::vector<uint8_t> DesktopBackend::ReadFrame(int& width, int& height) {
+  window_.FramebufferSize(width, height);
+  return GlRenderer::ReadPixels(0, width, height);
+}
+
+void DesktopBackend::SaveSettingsIfDue(bool force) {
+  if (!settingsDirty_) return;
+  // A drag-resize sends many sizes; keep the one it ends on.
+  if (!force && Time::realtimeSinceStartup - settingsChangedAt_ < 1.0) return;
+  settingsDirty_ = false;
+  if (!window_.settings().Save(KeyValueStore::Current()))
+    Log::Warning("Window settings could not be saved");
+}
+
+int DesktopBackend::Run() {
+  if (!window_.isOpen()) return 1;
+  const LaunchOptions& o = LaunchOptions::Get();
+  if (o.benchRender) return RunBench(*o.benchRender);
+
+  std::vector<LaunchOptions::Shot> shots = o.screenshots;
+  std::stable_sort(shots.begin(), shots.end(),
+                   [](const auto& a, const auto& b) { return a.at < b.at; });
+  size_t nextShot = 0;
+  fixedClock_ = !shots.empty();
+  const int target = Application::targetFrameRate();
+  glfwSwapInterval(fixedClock_ || target > 0 ? 0 : 1);
+
+  auto last = Clock::now();
+  bool done = false;
+  while (!done && !RunLimitReached()) {
+    glfwPollEvents();
+    if (window_.shouldClose()) {
+      Application::Quit();
+      break;
+    }
+    window_.input()->UpdateCursorMode();
+    int w = 0, h = 0;
+    window_.FramebufferSize(w, h);
+    if (w > 0 && h > 0) {
+      Screen::width = w;
+      Screen::height = h;
+    }
+    Screen::fullScreen = window_.fullscreen();
+
+    const auto now = Clock::now();
+    const double dt = fixedClock_ ? 1.0 / 60.0 : Seconds(last, now);
+    last = now;
+    Engine::Frame(dt);
+
+    while (nextShot < shots.size() && Time::time + 1e-6 >= shots[nextShot].at) {
+      int sw = 0, sh = 0;
+      auto pixels = ReadFrame(sw, sh);
+      WritePng(shots[nextShot].file, sw, sh, pixels);
+      ++nextShot;
+      if (nextShot == shots.size()) done = true;
+    }
+    glfwSwapBuffers(window_.handle());
+    SaveSettingsIfDue(false);
+
+    if (target > 0 && !fixedClock_) {
+      const auto due = now + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(1.0 / target));
+      std::this_thread::sleep_until(due);
+    }
+  }
+  SaveSettingsIfDue(true);
+  return Engine::exitCode();
+}
+
+int DesktopBackend::RunBench(double seconds) {
+  glfwSwapInterval(0);
+  // Let the scene come up (the menu's start-up, a level load) before measuring it.
+  const double warmup = 3.0;
+  auto last = Clock::now();
+  auto frameAndSwap = [&](bool empty) {
+    glfwPollEvents();
+    const auto now = Clock::now();
+    const double dt = Seconds(last, now);
+    last = now;
+    if (empty) {
+      int w = 0, h = 0;
+      window_.FramebufferSize(w, h);
+      renderer_.RenderEmpty(0, w, h);
+    } else {
+      Engine::Frame(dt);
+    }
+    glfwSwapBuffers(window_.handle());
+  };
+  while (Time::time < warmup && !window_.shouldClose() && !Engine::quitRequested())
+    frameAndSwap(false);
+
+  auto measure = [&](bool empty) {
+    glFinish();
+    const auto start = Clock::now();
+    long frames = 0;
+    while (Seconds(start, Clock::now()) < seconds && !window_.shouldClose()) {
+      frameAndSwap(empty);
+      ++frames;
+    }
+    glFinish();
+    const double t = Seconds(start, Clock::now());
+    return t > 0 ? frames / t : 0.0;
+  };
+  const double scene = measure(false);
+  const GlRenderer::Stats stats = renderer_.stats();
+  const double empty = measure(true);
+  int w = 0, h = 0;
+  window_.FramebufferSize(w, h);
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "bench-render %dx%d: scene %.1f fps, empty frame %.1f fps, ratio %.3f "
+                "(draw calls %d, merged %d, image passes %d)",
+                w, h, scene, empty, empty > 0 ? scene / empty : 0.0, stats.drawCalls,
+                stats.staticBatches, stats.imagePasses);
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+  Log::Info(line);
+  return 0;
+}
+
+std::unique_ptr<Backend> CreateDesktopBackend() { return std::make_unique<DesktopBackend>(); }
+
+}  // namespace ns

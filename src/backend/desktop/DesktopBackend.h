@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "backend/Backend.h"
+#include "backend/desktop/DesktopWindow.h"
+#include "backend/desktop/GlRenderer.h"
+#include "backend/desktop/OpenALMixer.h"
+
+namespace ns {
+
+// The game in a window: GLFW for the window and input, GL ES 3.0 for the picture, OpenAL for
+// sound. Frames run on the real clock, except while screenshots are due: then each frame is
+// 1/60 s of game time so the pictures do not depend on the machine's speed.
+class DesktopBackend : public Backend {
+ public:
+  DesktopBackend();
+  ~DesktopBackend() override;
+  bool Init() override;
+  int Run() override;
+
+  // What the last rendered frame looked like (RGBA rows, top first) and its size.
+  std::vector<uint8_t> ReadFrame(int& width, int& height);
+  GlRenderer& renderer() { return renderer_; }
+  DesktopWindow& window() { return window_; }
+  // Builds the frame list and draws it into the window's back buffer (the render hook).
+  void RenderFrame();
+
+ private:
+  void SaveSettingsIfDue(bool force);
+  int RunBench(double seconds);
+
+  DesktopWindow window_;
+  GlRenderer renderer_;
+  OpenALMixer* mixer_ = nullptr;  // owned by AudioMixer::SetCurrent
+  FrameList frame_;               // kept between frames so its lists keep their memory
+  int renderHook_ = 0;
+  bool settingsDirty_ = false;
+  double settingsChangedAt_ = 0;
+  bool fixedClock_ = false;
+};
+
+}  // namespace ns

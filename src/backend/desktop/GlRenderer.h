@@ -1,0 +1,80 @@
+#pragma once
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "backend/desktop/GlProgram.h"
+#include "backend/desktop/StaticBatcher.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+
+namespace ns {
+
+// Turns the engine's frame list into GL ES 3 draw calls: the scene, the outline ring, the image
+// passes (brightness, wave, VHS, FXAA), then the interface on top.
+class GlRenderer {
+ public:
+  struct Stats {
+    int drawCalls = 0;      // scene geometry
+    int staticBatches = 0;  // of those, merged static geometry
+    int imagePasses = 0;    // full-screen passes, outline included
+    int uiBatches = 0;
+  };
+
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Needs a current GL ES 3 context. False (with a log line) when the shaders do not build.
+  bool Init();
+  // Frees every GL object; the context must still be current.
+  void Shutdown();
+
+  // Draws one frame into `fbo` (0: the window) of the given size in pixels.
+  void Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo, int width, int height);
+  // Clear only: the cost of presenting a frame with nothing in it.
+  void RenderEmpty(GLuint fbo, int width, int height);
+  // RGBA rows, top row first, of what `fbo` holds now.
+  static std::vector<uint8_t> ReadPixels(GLuint fbo, int width, int height);
+
+  const Stats& stats() const { return stats_; }
+  // Drops cached meshes and textures nobody uses any more (done every few seconds anyway).
+  void CollectGarbage();
+
+ private:
+  struct GpuMesh;
+  struct GpuTexture;
+  struct Target;
+  struct SceneDraw;
+
+  GpuMesh* MeshFor(const DrawItem& item);
+  GLuint TextureFor(const Texture* tex, const TexturePtr* owner, int quality);
+  GlProgram* SceneProgram(const Material& m, int quality);
+  void EnsureTarget(Target& t, int width, int height, bool depth, GLenum format);
+  void DrawScene(const FrameList& frame, const Matrix4& viewProj, int width, int height);
+  void DrawOutlines(const FrameList& frame, const Matrix4& viewProj, GLuint fbo, int width,
+                    int height);
+  void DrawUI(const UIDrawList& ui, int width, int height);
+  void BindLights(GlProgram& p, const FrameList& frame, const Bounds& worldBounds);
+
+  std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+  std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
+  std::unordered_map<int, std::unique_ptr<GlProgram>> scenePrograms_;
+  std::unordered_map<int, std::unique_ptr<GlProgram>> postPrograms_;
+  GlProgram maskProgram_, outlineProgram_, fxaaProgram_, uiProgram_;
+  std::unique_ptr<Target> sceneTarget_, postTarget_, maskTarget_;
+  StaticBatcher batcher_;
+  GLuint emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, whiteTex_ = 0;
+  std::vector<float> uiVerts_;
+  std::vector<int> lightPick_;
+  std::vector<const DrawItem*> sorted_;
+  uint64_t frameNo_ = 0;
+  Stats stats_;
+  bool ready_ = false;
+};
+
+}  // namespace ns

@@ -1,0 +1,279 @@
+#include "backend/desktop/GlShaders.h"
+
+namespace ns::shaders {
+
+namespace {
+#define NS_GLSL_LIGHTING                                                              \
+  "#ifndef MAX_LIGHTS\n#define MAX_LIGHTS 8\n#endif\n"                                \
+  "uniform vec3 uAmbient;\n"                                                          \
+  "uniform int uLightCount;\n"                                                        \
+  "uniform vec4 uLightPos[MAX_LIGHTS];\n"   /* xyz, range */                          \
+  "uniform vec4 uLightDir[MAX_LIGHTS];\n"   /* xyz travel direction, w type 0/1/2 */  \
+  "uniform vec4 uLightColor[MAX_LIGHTS];\n" /* rgb times intensity */                 \
+  "uniform vec2 uLightSpot[MAX_LIGHTS];\n"  /* cos of the outer half angle, 1/fade */ \
+  "vec3 Lighting(vec3 p, vec3 n) {\n"                                                 \
+  "  vec3 sum = uAmbient;\n"                                                          \
+  "  for (int i = 0; i < MAX_LIGHTS; ++i) {\n"                                        \
+  "    if (i >= uLightCount) break;\n"                                                \
+  "    vec3 L; float att = 1.0;\n"                                                    \
+  "    if (uLightDir[i].w > 1.5) {\n"                                                 \
+  "      L = -uLightDir[i].xyz;\n"                                                    \
+  "    } else {\n"                                                                    \
+  "      vec3 d = uLightPos[i].xyz - p;\n"                                            \
+  "      float d2 = dot(d, d);\n"                                                     \
+  "      float w = clamp(1.0 - d2 / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);\n"  \
+  "      att = w * w;\n"                                                              \
+  "      L = d * inversesqrt(max(d2, 1e-6));\n"                                       \
+  "      if (uLightDir[i].w > 0.5) {\n"                                               \
+  "        float c = dot(-L, uLightDir[i].xyz);\n"                                    \
+  "        att *= clamp((c - uLightSpot[i].x) * uLightSpot[i].y, 0.0, 1.0);\n"        \
+  "      }\n"                                                                         \
+  "    }\n"                                                                           \
+  "    sum += uLightColor[i].rgb * (att * max(dot(n, L), 0.0));\n"                    \
+  "  }\n"                                                                             \
+  "  return sum;\n"                                                                   \
+  "}\n"
+}  // namespace
+
+const char* const kSceneVS =
+    "precision highp float;\n"
+    "layout(location = 0) in vec3 aPos;\n"
+    "layout(location = 1) in vec3 aNormal;\n"
+    "layout(location = 2) in vec2 aUV;\n"
+    "layout(location = 3) in vec4 aColor;\n"
+    "uniform mat4 uViewProj;\n"
+    "uniform mat4 uModel;\n"
+    "uniform mat3 uNormalMat;\n"
+    "uniform vec2 uTexScale;\n"
+    "out vec3 vWorld;\n"
+    "out vec3 vNormal;\n"
+    "out vec2 vUV;\n"
+    "out vec4 vColor;\n"
+    "void main() {\n"
+    "  vec4 world = uModel * vec4(aPos, 1.0);\n"
+    "  vWorld = world.xyz;\n"
+    "  vNormal = normalize(uNormalMat * aNormal);\n"
+    "  vUV = aUV * uTexScale;\n"
+    "  vColor = aColor;\n"
+    "  gl_Position = uViewProj * world;\n"
+    "}\n";
+
+const char* const kSceneFS =
+    "precision highp float;\n"
+    "in vec3 vWorld;\n"
+    "in vec3 vNormal;\n"
+    "in vec2 vUV;\n"
+    "in vec4 vColor;\n"
+    "uniform sampler2D uTex;\n"
+    "uniform vec4 uColor;\n"
+    "uniform vec3 uEmission;\n"
+    "uniform vec3 uCamPos;\n"
+    "uniform vec4 uFog;\n"  // rgb, density (0: no fog)
+    "#if defined(LIT)\n" NS_GLSL_LIGHTING
+    "#endif\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "  vec4 base = uColor * vColor * texture(uTex, vUV);\n"
+    "  vec3 col;\n"
+    "#if defined(LIT)\n"
+    "  vec3 n = normalize(vNormal);\n"
+    "  col = base.rgb * Lighting(vWorld, n) + uEmission;\n"
+    "#else\n"
+    "  col = base.rgb + uEmission;\n"
+    "#endif\n"
+    "  if (uFog.w > 0.0) {\n"
+    "    float f = length(vWorld - uCamPos) * uFog.w;\n"
+    "    col = mix(uFog.rgb, col, exp(-f * f));\n"
+    "  }\n"
+    "  fragColor = vec4(col, base.a);\n"
+    "}\n";
+
+const char* const kMaskVS =
+    "precision highp float;\n"
+    "layout(location = 0) in vec3 aPos;\n"
+    "uniform mat4 uViewProj;\n"
+    "uniform mat4 uModel;\n"
+    "void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }\n";
+
+const char* const kMaskFS =
+    "precision mediump float;\n"
+    "out vec4 fragColor;\n"
+    "void main() { fragColor = vec4(1.0); }\n";
+
+const char* const kFullscreenVS =
+    "precision highp float;\n"
+    "out vec2 vUV;\n"
+    "void main() {\n"
+    "  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
+    "  vUV = p;\n"
+    "  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n"
+    "}\n";
+
+const char* const kOutlineFS =
+    "precision highp float;\n"
+    "uniform sampler2D uMask;\n"
+    "uniform vec4 uColor;\n"
+    "uniform vec2 uTexel;\n"
+    "uniform float uWidth;\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "  vec2 uv = gl_FragCoord.xy * uTexel;\n"
+    "  if (texture(uMask, uv).r > 0.5) discard;\n"
+    "  float m = 0.0;\n"
+    "  for (int i = 0; i < 12; ++i) {\n"
+    "    float a = float(i) * 0.5235988;\n"
+    "    vec2 d = vec2(cos(a), sin(a)) * uTexel;\n"
+    "    m = max(m, texture(uMask, uv + d * uWidth).r);\n"
+    "    m = max(m, texture(uMask, uv + d * (uWidth * 0.5)).r);\n"
+    "  }\n"
+    "  if (m < 0.01) discard;\n"
+    "  fragColor = vec4(uColor.rgb, uColor.a * m);\n"
+    "}\n";
+
+const char* const kPostFS =
+    "precision highp float;\n"
+    "in vec2 vUV;\n"
+    "uniform sampler2D uScene;\n"
+    "uniform vec2 uTexel;\n"
+    "uniform float uTime;\n"
+    "uniform float uBrightness;\n"
+    "uniform vec3 uWave;\n"  // amplitude, frequency, speed
+    "uniform float uSaturation;\n"
+    "uniform float uContrast;\n"
+    "uniform vec3 uTint;\n"
+    "uniform vec2 uVignette;\n"  // intensity, radius
+    "uniform float uNoise;\n"
+    "uniform float uDistortion;\n"
+    "out vec4 fragColor;\n"
+    "float Hash(vec2 p) {\n"
+    "  vec3 q = fract(vec3(p.xyx) * 0.1031);\n"
+    "  q += dot(q, q.yzx + 33.33);\n"
+    "  return fract((q.x + q.y) * q.z);\n"
+    "}\n"
+    // The camera's image after the passes that come before the VHS look. Brightness is per
+    // pixel and the wave only moves where we read, so both fold into the read itself.
+    "vec3 Src(vec2 uv) {\n"
+    "#ifdef WAVE\n"
+    "  float ph = uTime * uWave.z;\n"
+    "  uv += vec2(sin(uv.y * uWave.y + ph), cos(uv.x * uWave.y + ph * 0.8)) * uWave.x;\n"
+    "#endif\n"
+    "  vec3 c = texture(uScene, uv).rgb;\n"
+    "#ifdef BRIGHTNESS\n"
+    "  c = min(c * uBrightness, vec3(1.0));\n"
+    "#endif\n"
+    "  return c;\n"
+    "}\n"
+    "void main() {\n"
+    "#ifdef VHS\n"
+    "  vec2 uv = vUV;\n"
+    "  float t = uTime;\n"
+    "  float y = uv.y;\n"
+    // Tape wobble: a slow sway of the lines plus a tracking band that rolls up the picture.
+    "  float sway = (sin(y * 9.0 + t * 1.7) + 0.5 * sin(y * 37.0 - t * 3.3)) * 0.0015;\n"
+    "  float band = fract(t * 0.06);\n"
+    "  float inBand = exp(-pow((y - band) * 30.0, 2.0));\n"
+    "  float jitter = (Hash(vec2(floor(y / uTexel.y), floor(t * 24.0))) - 0.5);\n"
+    "  float k = uDistortion * 5.0;\n"
+    "  uv.x += (sway + inBand * (0.006 + 0.004 * jitter)) * k;\n"
+    // Colour bleeding: the chroma of a tape smears sideways against the luma.
+    "  float bleed = uTexel.x * (1.0 + 6.0 * uDistortion);\n"
+    "  vec3 mid = Src(uv);\n"
+    "  vec3 col = vec3(Src(uv + vec2(bleed, 0.0)).r, mid.g, Src(uv - vec2(bleed, 0.0)).b);\n"
+    "  float luma = dot(col, vec3(0.299, 0.587, 0.114));\n"
+    "  col = mix(vec3(luma), col, uSaturation);\n"
+    "  col = (col - 0.5) * uContrast + 0.5;\n"
+    "  col *= uTint;\n"
+    "  col *= 0.93 + 0.07 * cos(gl_FragCoord.y * 3.14159265);\n"
+    "  col *= 1.0 - inBand * 0.08 * k;\n"
+    "  col += (Hash(gl_FragCoord.xy + fract(t * 7.13) * 419.0) - 0.5) * uNoise;\n"
+    "  float r = length(vUV - 0.5) * 1.41421356;\n"
+    "  col *= 1.0 - uVignette.x * smoothstep(uVignette.y - 0.45, uVignette.y + 0.25, r);\n"
+    "  fragColor = vec4(clamp(col, 0.0, 1.0), 1.0);\n"
+    "#else\n"
+    "  fragColor = vec4(Src(vUV), 1.0);\n"
+    "#endif\n"
+    "}\n";
+
+const char* const kFxaaFS =
+    "precision highp float;\n"
+    "in vec2 vUV;\n"
+    "uniform sampler2D uTex;\n"
+    "uniform vec2 uTexel;\n"
+    "out vec4 fragColor;\n"
+    "float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }\n"
+    "void main() {\n"
+    "  vec3 m = texture(uTex, vUV).rgb;\n"
+    "  float lM = Luma(m);\n"
+    "  float lNW = Luma(textureOffset(uTex, vUV, ivec2(-1, 1)).rgb);\n"
+    "  float lNE = Luma(textureOffset(uTex, vUV, ivec2(1, 1)).rgb);\n"
+    "  float lSW = Luma(textureOffset(uTex, vUV, ivec2(-1, -1)).rgb);\n"
+    "  float lSE = Luma(textureOffset(uTex, vUV, ivec2(1, -1)).rgb);\n"
+    "  float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));\n"
+    "  float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));\n"
+    // Flat areas, most of the picture, keep their pixel.
+    "  if (lMax - lMin < max(0.0625, lMax * 0.125)) { fragColor = vec4(m, 1.0); return; }\n"
+    "  vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));\n"
+    "  float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);\n"
+    "  float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);\n"
+    "  dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uTexel;\n"
+    "  vec3 a = 0.5 * (texture(uTex, vUV - dir * (1.0 / 6.0)).rgb +\n"
+    "                  texture(uTex, vUV + dir * (1.0 / 6.0)).rgb);\n"
+    "  vec3 b = a * 0.5 + 0.25 * (texture(uTex, vUV - dir * 0.5).rgb +\n"
+    "                             texture(uTex, vUV + dir * 0.5).rgb);\n"
+    "  float lB = Luma(b);\n"
+    "  fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);\n"
+    "}\n";
+
+const char* const kUiVS =
+    "precision highp float;\n"
+    "layout(location = 0) in vec2 aPos;\n"
+    "layout(location = 1) in vec2 aUV;\n"
+    "layout(location = 2) in vec4 aColor;\n"
+    "layout(location = 3) in float aMode;\n"
+    "layout(location = 4) in vec3 aLocalFill;\n"
+    "uniform vec2 uScreen;\n"
+    "out vec2 vUV;\n"
+    "out vec4 vColor;\n"
+    "out vec2 vLocal;\n"
+    "flat out int vMode;\n"
+    "flat out float vFill;\n"
+    "void main() {\n"
+    "  vUV = aUV;\n"
+    "  vLocal = aLocalFill.xy;\n"
+    "  vFill = aLocalFill.z;\n"
+    "  vColor = aColor;\n"
+    "  vMode = int(aMode + 0.5);\n"
+    "  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);\n"
+    "}\n";
+
+const char* const kUiFS =
+    "precision highp float;\n"
+    "in vec2 vUV;\n"
+    "in vec4 vColor;\n"
+    "in vec2 vLocal;\n"
+    "flat in int vMode;\n"
+    "flat in float vFill;\n"
+    "uniform sampler2D uTex;\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    // Radial fill: the part shown runs clockwise from the top.
+    "  if (vFill < 1.0) {\n"
+    "    vec2 d = vLocal - 0.5;\n"
+    "    float a = atan(d.x, d.y) / 6.2831853;\n"
+    "    if (fract(a + 1.0) > vFill) discard;\n"
+    "  }\n"
+    "  if (vMode == 0) {\n"
+    "    fragColor = vColor;\n"
+    "  } else if (vMode == 1) {\n"
+    "    fragColor = vColor * texture(uTex, vUV);\n"
+    "  } else {\n"
+    // Glyphs are signed distance fields: sharp at any size.
+    "    float d = texture(uTex, vUV).a;\n"
+    "    float w = max(fwidth(d) * 0.7, 0.01);\n"
+    "    fragColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));\n"
+    "  }\n"
+    "}\n";
+
+#undef NS_GLSL_LIGHTING
+
+}  // namespace ns::shaders

@@ -1,0 +1,204 @@
+#include "backend/desktop/TrueTypeFont.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
+
+#include "engine/core/Log.h"
+
+namespace ns {
+
+namespace {
+
+constexpr int kAtlasSize = 1024;
+constexpr unsigned char kOnEdge = 128;
+constexpr float kDistScale = 128.f / TrueTypeFont::kPadding;
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return !out.empty();
+}
+
+std::vector<std::string> FontFolders() {
+  std::vector<std::string> dirs = {"assets/fonts"};
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    dirs.push_back((exe.parent_path() / "assets/fonts").string());
+    dirs.push_back((exe.parent_path().parent_path() / "assets/fonts").string());
+  }
+#ifdef NOSIGNAL_SOURCE_DIR
+  dirs.push_back(std::string(NOSIGNAL_SOURCE_DIR) + "/assets/fonts");
+#endif
+  dirs.push_back("/usr/share/fonts/truetype/dejavu");
+  return dirs;
+}
+
+}  // namespace
+
+struct TrueTypeFont::Face {
+  std::vector<uint8_t> data;
+  stbtt_fontinfo info{};
+  float scale = 0;  // at kBakeSize
+  int ascent = 0, descent = 0, lineGap = 0;
+};
+
+TrueTypeFont::TrueTypeFont() = default;
+TrueTypeFont::~TrueTypeFont() = default;
+
+bool TrueTypeFont::Load(std::vector<uint8_t> regularData, std::vector<uint8_t> boldData) {
+  auto open = [](std::vector<uint8_t> data) -> std::unique_ptr<Face> {
+    if (data.empty()) return nullptr;
+    auto f = std::make_unique<Face>();
+    f->data = std::move(data);
+    const int offset = stbtt_GetFontOffsetForIndex(f->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&f->info, f->data.data(), offset)) return nullptr;
+    f->scale = stbtt_ScaleForPixelHeight(&f->info, kBakeSize);
+    stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &f->lineGap);
+    return f;
+  };
+  regular_ = open(std::move(regularData));
+  if (!regular_) return false;
+  bold_ = open(std::move(boldData));
+
+  atlas_ = std::make_shared<Texture>();
+  atlas_->name = "FontAtlas";
+  atlas_->width = atlas_->height = kAtlasSize;
+  atlas_->rgba.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+  for (size_t i = 0; i < atlas_->rgba.size(); i += 4)
+    atlas_->rgba[i] = atlas_->rgba[i + 1] = atlas_->rgba[i + 2] = 255;
+  atlas_->mipmaps = false;
+  atlas_->repeat = false;
+  glyphs_.clear();
+  shelfX_ = shelfY_ = 1;
+  shelfH_ = 0;
+
+  std::vector<uint32_t> preset;
+  for (uint32_t c = 0x20; c < 0x7F; ++c) preset.push_back(c);
+  for (uint32_t c = 0x400; c <= 0x45F; ++c) preset.push_back(c);
+  for (uint32_t c :
+       {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x201Eu, 0x2022u, 0x2026u, 0x2116u})
+    preset.push_back(c);
+  for (bool b : {false, true})
+    for (uint32_t c : preset) Bake(c, b);
+  return true;
+}
+
+std::unique_ptr<TrueTypeFont> TrueTypeFont::LoadDefault() {
+  for (const std::string& dir : FontFolders()) {
+    std::vector<uint8_t> reg, bold;
+    if (!ReadFile(dir + "/DejaVuSans.ttf", reg)) continue;
+    ReadFile(dir + "/DejaVuSans-Bold.ttf", bold);
+    auto font = std::make_unique<TrueTypeFont>();
+    if (!font->Load(std::move(reg), std::move(bold))) {
+      Log::Warning("Font: " + dir + "/DejaVuSans.ttf could not be read");
+      continue;
+    }
+    font->source_ = dir;
+    Log::Info("Font: DejaVu Sans from " + dir);
+    return font;
+  }
+  Log::Error("Font: no DejaVu Sans found; text is not drawn");
+  return nullptr;
+}
+
+bool TrueTypeFont::Place(int w, int h, int& x, int& y) {
+  if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) return false;
+  if (shelfX_ + w + 1 > kAtlasSize) {
+    shelfX_ = 1;
+    shelfY_ += shelfH_ + 1;
+    shelfH_ = 0;
+  }
+  if (shelfY_ + h + 1 > kAtlasSize) return false;
+  x = shelfX_;
+  y = shelfY_;
+  shelfX_ += w + 1;
+  shelfH_ = std::max(shelfH_, h);
+  return true;
+}
+
+const TrueTypeFont::Baked& TrueTypeFont::Bake(uint32_t codepoint, bool bold) {
+  const uint64_t key = (static_cast<uint64_t>(bold) << 32) | codepoint;
+  auto it = glyphs_.find(key);
+  if (it != glyphs_.end()) return it->second;
+  Baked& out = glyphs_[key];
+  Face* face = bold && bold_ ? bold_.get() : regular_.get();
+  if (!face) return out;
+  const int index = stbtt_FindGlyphIndex(&face->info, static_cast<int>(codepoint));
+  if (index == 0 && codepoint != 0) return out;
+
+  int advance = 0, lsb = 0;
+  stbtt_GetGlyphHMetrics(&face->info, index, &advance, &lsb);
+  out.glyph.advance = advance * face->scale;
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  unsigned char* sdf = stbtt_GetGlyphSDF(&face->info, face->scale, index, kPadding, kOnEdge,
+                                         kDistScale, &w, &h, &xoff, &yoff);
+  if (!sdf) {  // blank glyphs (space): advance only
+    out.ok = true;
+    return out;
+  }
+  int x = 0, y = 0;
+  if (!Place(w, h, x, y)) {
+    stbtt_FreeSDF(sdf, nullptr);
+    Log::Warning("Font: atlas full, glyph " + std::to_string(codepoint) + " not drawn");
+    return out;
+  }
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c)
+      atlas_->rgba[(static_cast<size_t>(y + r) * kAtlasSize + x + c) * 4 + 3] = sdf[r * w + c];
+  stbtt_FreeSDF(sdf, nullptr);
+  ++atlas_->version;
+
+  Glyph& g = out.glyph;
+  g.x0 = static_cast<float>(xoff);
+  g.x1 = static_cast<float>(xoff + w);
+  g.y1 = static_cast<float>(-yoff);
+  g.y0 = static_cast<float>(-(yoff + h));
+  // (u0, v0) sits at the quad's (x0, y0) corner; v runs up from the atlas' bottom row.
+  const float s = 1.f / kAtlasSize;
+  g.u0 = x * s;
+  g.u1 = (x + w) * s;
+  g.v0 = 1.f - (y + h) * s;
+  g.v1 = 1.f - y * s;
+  out.ok = true;
+  return out;
+}
+
+bool TrueTypeFont::HasGlyph(uint32_t codepoint, bool bold) const {
+  const Face* face = bold && bold_ ? bold_.get() : regular_.get();
+  return face && stbtt_FindGlyphIndex(&face->info, static_cast<int>(codepoint)) != 0;
+}
+
+Glyph TrueTypeFont::GetGlyph(uint32_t codepoint, bool bold, float size) {
+  if (!regular_) return {};
+  const Baked* b = &Bake(codepoint, bold);
+  if (!b->ok) b = &Bake('?', bold);
+  Glyph g = b->glyph;
+  const float k = size / kBakeSize;
+  g.advance *= k;
+  g.x0 *= k;
+  g.x1 *= k;
+  g.y0 *= k;
+  g.y1 *= k;
+  return g;
+}
+
+float TrueTypeFont::LineHeight(float size) const {
+  if (!regular_) return size;
+  const Face& f = *regular_;
+  return (f.ascent - f.descent + f.lineGap) * f.scale * size / kBakeSize;
+}
+
+float TrueTypeFont::Ascent(float size) const {
+  if (!regular_) return size * 0.8f;
+  return regular_->ascent * regular_->scale * size / kBakeSize;
+}
+
+}  // namespace ns
