@@ -267,7 +267,10 @@ void BuildMainMenuScene() {
   GameObject* statue = MakeStatue();
 
   MenuBuild b;
-  b.canvas = ui::MakeCanvas("GAME_UI");
+  GameObject* main = ui::MakeCanvas("GAME_UI");
+  // Panels draw over the whole menu, the loading screen and the fade over everything.
+  b.canvas = ui::MakeCanvas("MenuPanels", 10);
+  GameObject* overlay = ui::MakeCanvas("MenuOverlay", 20);
   GameObject* managerGo = GameObject::Create("MainMenuManager");
   MainMenuManager* m = managerGo->AddComponent<MainMenuManager>();
   b.menu = m;
@@ -278,16 +281,16 @@ void BuildMainMenuScene() {
   m->clickAudio = managerGo->AddComponent<AudioSource>();
 
   // Title and the game modes, down the left side.
-  ui::MakeLabel(b.canvas, "Title", "NO SIGNAL", {{120, -150}, {900, 140}, {0, 1}, {0, 0.5f}}, 110,
+  ui::MakeLabel(main, "Title", "NO SIGNAL", {{120, -150}, {900, 140}, {0, 1}, {0, 0.5f}}, 110,
                 TextAnchor::MiddleLeft, Theme::text);
-  menu::Bilingual(b.canvas, "Subtitle", "Найди рычаги. Найди выход.",
+  menu::Bilingual(main, "Subtitle", "Найди рычаги. Найди выход.",
                   "Find the levers. Find the way out.", {{126, -235}, {900, 50}, {0, 1}, {0, 0.5f}},
                   32, TextAnchor::MiddleLeft, Theme::textDim);
   for (int i = 0; i < kModes; ++i) {
     Place p{{120, -340 - float(i) * 104}, {560, 86}, {0, 1}, {0, 0.5f}};
     Text* caption = nullptr;
     Button* btn = ui::MakeButton(
-        b.canvas, "Mode" + std::to_string(i), "", p, [m, i] { m->PlayGame(i); }, &caption, 40);
+        main, "Mode" + std::to_string(i), "", p, [m, i] { m->PlayGame(i); }, &caption, 40);
     caption->alignment = TextAnchor::MiddleLeft;
     auto* tr = caption->gameObject()->AddComponent<TextTranslator>();
     tr->txt = caption;
@@ -365,13 +368,13 @@ void BuildMainMenuScene() {
 
   // Side buttons, bottom right.
   Place side{{-120, 0}, {420, 80}, {1, 0}, {1, 0.5f}};
-  float y = 480;
+  float y = 600;
   auto sideButton = [&](const std::string& name, const std::string& rus, const std::string& eng,
                         std::function<void()> fn) {
     Place p = side;
     p.pos.y = y;
     y -= 100;
-    return menu::BilingualButton(b.canvas, name, rus, eng, p, std::move(fn));
+    return menu::BilingualButton(main, name, rus, eng, p, std::move(fn));
   };
   sideButton("SettingsButton", "Настройки", "Settings",
              [settingsPanel] { settingsPanel->SetActive(true); });
@@ -390,11 +393,11 @@ void BuildMainMenuScene() {
   m->quitBtn = sideButton("QuitButton", "Выход", "Quit", [m] { m->QuitTheGame(); });
 
   // Bottom line: version, tip, test build mark.
-  m->versionTxt = ui::MakeLabel(b.canvas, "VersionText", "", {{40, 40}, {700, 40}, {0, 0}, {0, 0}},
-                                26, TextAnchor::LowerLeft, Theme::textDim);
+  m->versionTxt = ui::MakeLabel(main, "VersionText", "", {{40, 40}, {700, 40}, {0, 0}, {0, 0}}, 26,
+                                TextAnchor::LowerLeft, Theme::textDim);
   TextTranslator* tip =
-      menu::Bilingual(b.canvas, "TipText", "Совет: ", "Tip: ", {{0, 150}, {1000, 110}, {0.5f, 0}},
-                      30, TextAnchor::MiddleCenter, Theme::textDim);
+      menu::Bilingual(main, "TipText", "Совет: ", "Tip: ", {{0, 90}, {1000, 100}, {0.5f, 0}}, 30,
+                      TextAnchor::MiddleCenter, Theme::textDim);
   tip->txt->raycastTarget = true;
   m->tipsTxt = tip->gameObject()->AddComponent<TipsText>();
   m->tipsTxt->tipsData = TextAsset::Load("texts/tips.txt");
@@ -406,13 +409,13 @@ void BuildMainMenuScene() {
       tips->UpdateTip();
     });
   }
-  m->_betaTestingPanel = menu::Bilingual(b.canvas, "BetaTestingPanel", "ТЕСТОВАЯ СБОРКА",
-                                         "TEST BUILD", {{-40, -40}, {500, 50}, {1, 1}, {1, 1}}, 30,
+  m->_betaTestingPanel = menu::Bilingual(main, "BetaTestingPanel", "ТЕСТОВАЯ СБОРКА", "TEST BUILD",
+                                         {{-40, -40}, {500, 50}, {1, 1}, {1, 1}}, 30,
                                          TextAnchor::UpperRight, Theme::danger)
                              ->gameObject();
 
-  m->loadingPanel = menu::MakeLoadingPanel(b.canvas);
-  menu::MakeBlackPanel(b.canvas);
+  m->loadingPanel = menu::MakeLoadingPanel(overlay);
+  menu::MakeBlackPanel(overlay);
   m->BindControls();
 }
 

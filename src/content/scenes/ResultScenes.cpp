@@ -53,7 +53,7 @@ void ResultButtons(GameObject* canvas, std::function<void()> retry, std::functio
                         Theme::buttonAccent);
   menu::BilingualButton(canvas, "MenuButton", "В меню", "Main menu",
                         {{250, 170}, {420, 96}, {0.5f, 0}}, std::move(toMenu), 40);
-  menu::Bilingual(canvas, "KeysHint", "Enter — ещё раз, Esc — в меню",
+  menu::Bilingual(canvas, "KeysHint", "Enter: ещё раз, Esc: в меню",
                   "Enter: play again, Esc: main menu", {{0, 90}, {900, 40}, {0.5f, 0}}, 24,
                   TextAnchor::MiddleCenter, Theme::textDim);
 }
