@@ -396,7 +396,7 @@ void BuildMainMenuScene() {
   m->versionTxt = ui::MakeLabel(main, "VersionText", "", {{40, 40}, {700, 40}, {0, 0}, {0, 0}}, 26,
                                 TextAnchor::LowerLeft, Theme::textDim);
   TextTranslator* tip =
-      menu::Bilingual(main, "TipText", "Совет: ", "Tip: ", {{0, 90}, {1000, 100}, {0.5f, 0}}, 30,
+      menu::Bilingual(main, "TipText", "Совет: ", "Tip: ", {{0, 175}, {1000, 100}, {0.5f, 0}}, 30,
                       TextAnchor::MiddleCenter, Theme::textDim);
   tip->txt->raycastTarget = true;
   m->tipsTxt = tip->gameObject()->AddComponent<TipsText>();
