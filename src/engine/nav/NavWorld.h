@@ -15,6 +15,8 @@ class NavWorld {
   void Build(int width, int depth, float cellSize, Vector3 origin,
              const std::vector<bool>& walkable, float agentRadius);
   void Clear();
+  // Drops the walkable area only; agents and obstacles stay registered for the next build.
+  void ClearArea();
   bool built() const { return w_ > 0; }
   uint64_t version() const { return version_; }
   float floorY() const { return origin_.y; }
@@ -47,6 +49,8 @@ class NavWorld {
   void Carve(NavObstacle* o);
   void Uncarve(NavObstacle* o);
   Vector3 Floor(float x, float z) const { return {x, origin_.y, z}; }
+  void UpdateComponents();
+  int ComponentNear(int cell) const;
 
   int w_ = 0, d_ = 0;
   float cell_ = 1;
@@ -66,6 +70,8 @@ class NavWorld {
   std::vector<uint32_t> seen_;
   std::vector<uint32_t> closed_;
   uint32_t searchId_ = 0;
+  std::vector<int> comp_;  // connected region of each free cell, -1 elsewhere
+  uint64_t compVersion_ = 0;
 
   std::vector<NavAgent*> agents_;
   std::vector<NavObstacle*> obstacles_;
