@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <vector>
@@ -12,30 +13,29 @@
 namespace ns::test {
 
 // A hidden window for its GL ES 3 context, a renderer and an off-screen picture to read back.
-// Skips the test when no display can be opened.
-class GlFixture : public ::testing::Test {
- protected:
-  static constexpr int kW = 160, kH = 90;
-
-  void SetUp() override {
+class OffscreenGl {
+ public:
+  bool Open(int w, int h) {
+    width = w;
+    height = h;
     WindowSettings s;
-    s.width = kW * 2;
-    s.height = kH * 2;
-    if (!window.Open(s, false, "nosignal tests")) GTEST_SKIP() << "no display for a GL window";
-    ASSERT_TRUE(renderer.Init());
+    s.width = std::max(w, WindowSettings::kMinSize);
+    s.height = std::max(h, WindowSettings::kMinSize);
+    if (!window.Open(s, false, "nosignal tests")) return false;
+    if (!renderer.Init()) return false;
     glGenTextures(1, &color_);
     glBindTexture(GL_TEXTURE_2D, color_);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kW, kH);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
     glGenRenderbuffers(1, &depth_);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kW, kH);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
-  void TearDown() override {
+  void Close() {
     if (!window.isOpen()) return;
     renderer.Shutdown();
     glDeleteFramebuffers(1, &fbo);
@@ -43,6 +43,36 @@ class GlFixture : public ::testing::Test {
     glDeleteRenderbuffers(1, &depth_);
     window.Close();
   }
+  const std::vector<uint8_t>& Draw(const FrameList& f, const UIDrawList* ui = nullptr) {
+    renderer.Render(f, ui, fbo, width, height);
+    pixels = GlRenderer::ReadPixels(fbo, width, height);
+    return pixels;
+  }
+  // Pixel at (x, y) from the top-left corner.
+  glm::ivec4 At(int x, int y) const {
+    const size_t i = (size_t(y) * width + x) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+  }
+
+  DesktopWindow window;
+  GlRenderer renderer;
+  GLuint fbo = 0;
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+
+ private:
+  GLuint color_ = 0, depth_ = 0;
+};
+
+// Frame lists filled by hand. Skips the test when no display can be opened.
+class GlFixture : public ::testing::Test {
+ protected:
+  static constexpr int kW = 160, kH = 90;
+
+  void SetUp() override {
+    if (!gl.Open(kW, kH)) GTEST_SKIP() << "no display for a GL window";
+  }
+  void TearDown() override { gl.Close(); }
 
   // A camera at the origin looking down +Z with a 60 degree vertical field of view.
   FrameList Frame() const {
@@ -73,25 +103,14 @@ class GlFixture : public ::testing::Test {
   static Matrix4 Place(Vector3 p, float scale = 1) {
     return glm::scale(glm::translate(Matrix4(1), p), Vector3(scale));
   }
-
+  // A copy, so that two pictures can be compared.
   std::vector<uint8_t> Draw(const FrameList& f, const UIDrawList* ui = nullptr) {
-    renderer.Render(f, ui, fbo, kW, kH);
-    pixels = GlRenderer::ReadPixels(fbo, kW, kH);
-    return pixels;
+    return gl.Draw(f, ui);
   }
-  // Pixel at (x, y) from the top-left corner.
-  glm::ivec4 At(int x, int y) const {
-    const size_t i = (size_t(y) * kW + x) * 4;
-    return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
-  }
+  glm::ivec4 At(int x, int y) const { return gl.At(x, y); }
 
-  DesktopWindow window;
-  GlRenderer renderer;
-  GLuint fbo = 0;
-  std::vector<uint8_t> pixels;
-
- private:
-  GLuint color_ = 0, depth_ = 0;
+  OffscreenGl gl;
+  GlRenderer& renderer = gl.renderer;
 };
 
 }  // namespace ns::test

@@ -80,14 +80,8 @@ void DesktopBackend::RenderFrame() {
   int w = 0, h = 0;
   window_.FramebufferSize(w, h);
   if (w <= 0 || h <= 0) return;  // minimised
-  FrameList frame;
-  Renderer::BuildFrame(frame);
-  UIDrawList ui;
-  if (!frame.ui) {
-    UIRenderer::Build(ui);
-    frame.ui = &ui;
-  }
-  renderer_.Render(frame, frame.ui, 0, w, h);
+  Renderer::BuildFrame(frame_);
+  renderer_.Render(frame_, frame_.ui, 0, w, h);
 }
 
 std::vector<uint8_t> DesktopBackend::ReadFrame(int& width, int& height) {
@@ -138,7 +132,6 @@ int DesktopBackend::Run() {
     const double dt = fixedClock_ ? 1.0 / 60.0 : Seconds(last, now);
     last = now;
     Engine::Frame(dt);
-    if (mixer_) mixer_->Update();
 
     while (nextShot < shots.size() && Time::time + 1e-6 >= shots[nextShot].at) {
       int sw = 0, sh = 0;
@@ -176,7 +169,6 @@ int DesktopBackend::RunBench(double seconds) {
       renderer_.RenderEmpty(0, w, h);
     } else {
       Engine::Frame(dt);
-      if (mixer_) mixer_->Update();
     }
     glfwSwapBuffers(window_.handle());
   };

@@ -18,6 +18,8 @@ namespace {
 
 enum ShaderKind { kStandard = 0, kUnlit = 1, kEmissive = 2 };
 enum PostBits { kPostBrightness = 1, kPostWave = 2, kPostVhs = 4 };
+// Interface vertex: position, uv, colour, mode, position inside the quad, radial fill.
+constexpr int kUiFloats = 12;
 
 ShaderKind KindOf(const std::string& shader) {
   if (shader == "Unlit" || shader.rfind("Unlit/", 0) == 0 || shader == "UI") return kUnlit;
@@ -127,7 +129,7 @@ bool GlRenderer::Init() {
   glGenBuffers(1, &uiVbo_);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  const GLsizei stride = 9 * sizeof(float);
+  const GLsizei stride = kUiFloats * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
@@ -139,6 +141,9 @@ bool GlRenderer::Init() {
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(8 * sizeof(float)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(9 * sizeof(float)));
   glBindVertexArray(0);
 
   glGenTextures(1, &whiteTex_);
@@ -521,14 +526,8 @@ void GlRenderer::DrawOutlines(const FrameList& frame, const Matrix4& viewProj, G
   auto collect = [&](const std::vector<DrawItem>& list) {
     for (const DrawItem& it : list) {
       if (!it.outlined || !it.mesh || it.mesh->vertices.empty()) continue;
-      Color c{1, 1, 1, 1};
-      float w = 4;
-      if (it.renderer && it.renderer->gameObject()) {
-        if (const Outline* o = it.renderer->gameObject()->GetComponent<Outline>()) {
-          c = o->color;
-          w = o->width;
-        }
-      }
+      const Color c = it.outline ? it.outline->color : Color(1, 1, 1, 1);
+      const float w = it.outline ? it.outline->width : 4.f;
       auto r = std::find_if(rings.begin(), rings.end(),
                             [&](const Ring& x) { return x.color == c && x.width == w; });
       if (r == rings.end()) rings.push_back({c, w, {}}), r = rings.end() - 1;
@@ -627,20 +626,22 @@ void GlRenderer::DrawUI(const UIDrawList& ui, int width, int height) {
         if (tex) break;
         tex = q.texture;
       }
+      if (q.radialFill <= 0) continue;
       const float mode = q.texture ? (q.fontAtlas ? 2.f : 1.f) : 0.f;
-      const float v[4][4] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y},
-                             {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y},
-                             {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y},
-                             {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y}};
+      const float fill = std::min(q.radialFill, 1.f);
+      const float v[4][6] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, 0, 0},
+                             {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y, 1, 0},
+                             {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y, 1, 1},
+                             {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y, 0, 1}};
       for (int k : {0, 1, 2, 0, 2, 3}) {
         uiVerts_.insert(uiVerts_.end(), {v[k][0], v[k][1], v[k][2], v[k][3], q.color.r, q.color.g,
-                                         q.color.b, q.color.a, mode});
+                                         q.color.b, q.color.a, mode, v[k][4], v[k][5], fill});
       }
     }
     glBindTexture(GL_TEXTURE_2D, tex ? TextureFor(tex, nullptr, 1) : whiteTex_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(float)),
                  uiVerts_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size() / 9));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size() / kUiFloats));
     ++stats_.uiBatches;
     i = j;
   }

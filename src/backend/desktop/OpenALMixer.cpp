@@ -96,7 +96,7 @@ void OpenALMixer::Release(Voice& v) {
 
 void OpenALMixer::Place(Voice& v) {
   const AudioSource& s = *v.owner;
-  const float gain = s.mute ? 0.f : std::max(s.volume, 0.f);
+  const float gain = s.mute ? 0.f : std::max(v.oneShot ? v.oneShotGain : s.volume, 0.f);
   alSourcef(v.id, AL_GAIN, gain);
   alSourcef(v.id, AL_PITCH, std::clamp(s.pitch, 0.05f, 4.f));
   if (!v.oneShot) alSourcei(v.id, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
@@ -121,7 +121,7 @@ void OpenALMixer::OnPlay(AudioSource& src, const AudioClipPtr& clip, bool oneSho
   if (!clip || clip->samples.empty()) return;
   if (!context_) {
     if (!oneShot)
-      silentPlays_[&src] = {Time::realtimeSinceStartup, clip->length(), src.loop, src.pitch};
+      silentPlays_[&src] = {Time::realtimeSinceStartup, clip->length(), src.loop, src.pitch, -1};
     return;
   }
   Voice* v = nullptr;
@@ -135,6 +135,7 @@ void OpenALMixer::OnPlay(AudioSource& src, const AudioClipPtr& clip, bool oneSho
   if (!v) return;
   v->owner = &src;
   v->oneShot = oneShot;
+  v->oneShotGain = src.volume;
   v->clip = clip;
   alSourcei(v->id, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
   alSourcei(v->id, AL_LOOPING, !oneShot && src.loop ? AL_TRUE : AL_FALSE);
@@ -150,12 +151,39 @@ void OpenALMixer::OnStop(AudioSource& src) {
 
 void OpenALMixer::OnSourceDestroyed(AudioSource& src) { OnStop(src); }
 
+void OpenALMixer::OnPause(AudioSource& src, bool paused) {
+  if (!context_) {
+    auto it = silentPlays_.find(&src);
+    if (it == silentPlays_.end()) return;
+    SilentPlay& p = it->second;
+    if (paused && p.pausedAt < 0) p.pausedAt = Time::realtimeSinceStartup;
+    if (!paused && p.pausedAt >= 0) {
+      p.start += Time::realtimeSinceStartup - p.pausedAt;
+      p.pausedAt = -1;
+    }
+    return;
+  }
+  for (Voice& v : voices_) {
+    if (v.owner != &src || v.oneShot) continue;
+    if (paused)
+      alSourcePause(v.id);
+    else
+      alSourcePlay(v.id);
+  }
+}
+
+void OpenALMixer::OnReset() {
+  silentPlays_.clear();
+  for (Voice& v : voices_)
+    if (v.owner) Release(v);
+}
+
 void OpenALMixer::Update() {
   if (!context_) {
     for (auto it = silentPlays_.begin(); it != silentPlays_.end();) {
       const SilentPlay& p = it->second;
-      const bool done =
-          !p.loop && Time::realtimeSinceStartup - p.start > p.length / std::max(p.pitch, 0.05f);
+      const bool done = !p.loop && p.pausedAt < 0 &&
+                        Time::realtimeSinceStartup - p.start > p.length / std::max(p.pitch, 0.05f);
       it = done ? silentPlays_.erase(it) : std::next(it);
     }
     return;
@@ -199,7 +227,8 @@ bool OpenALMixer::IsPlaying(const AudioSource& src) const {
     auto it = silentPlays_.find(&src);
     if (it == silentPlays_.end()) return false;
     const SilentPlay& p = it->second;
-    return p.loop || Time::realtimeSinceStartup - p.start <= p.length / std::max(p.pitch, 0.05f);
+    return p.loop || p.pausedAt >= 0 ||
+           Time::realtimeSinceStartup - p.start <= p.length / std::max(p.pitch, 0.05f);
   }
   for (const Voice& v : voices_) {
     if (v.owner != &src || v.oneShot) continue;

@@ -29,6 +29,8 @@ class OpenALMixer : public AudioMixer {
   void OnSourceDestroyed(AudioSource& src) override;
   void Update() override;
   bool IsPlaying(const AudioSource& src) const override;
+  void OnPause(AudioSource& src, bool paused) override;
+  void OnReset() override;
 
   int busyVoices() const;
 
@@ -37,13 +39,15 @@ class OpenALMixer : public AudioMixer {
     ALuint id = 0;
     AudioSource* owner = nullptr;
     bool oneShot = false;
-    AudioClipPtr clip;  // kept alive while it plays
+    float oneShotGain = 1;  // the source's volume times the one-shot's scale, at its start
+    AudioClipPtr clip;      // kept alive while it plays
   };
   struct SilentPlay {
     double start;
     float length;
     bool loop;
     float pitch;
+    double pausedAt;  // < 0 while not paused
   };
   ALuint BufferFor(const AudioClipPtr& clip);
   Voice* FreeVoice();
