@@ -236,3 +236,34 @@ TEST_F(GlRendererTest, BrokenMeshesAndTexturesDrawWhatIsValid) {
 
 }  // namespace
 }  // namespace ns::test
+
+namespace ns::test {
+namespace {
+
+TEST_F(GlRendererTest, BackFacesAreCulledAndMirroredPiecesKeepTheirFront) {
+  auto quad = Quad();
+  auto red = Mat("Unlit", Color(1, 0, 0, 1));
+  MeshRenderer staticPiece;
+  staticPiece.isStatic = true;
+  struct Case {
+    const char* name;
+    Matrix4 model;
+    bool isStatic;
+    bool shows;
+  };
+  const Matrix4 flipX = glm::scale(Place({0, 0, 3}), Vector3(-1, 1, 1));
+  const Matrix4 turned = glm::rotate(Place({0, 0, 3}), glm::radians(180.f), Vector3(0, 1, 0));
+  for (const Case& c :
+       {Case{"facing", Place({0, 0, 3}), false, true}, Case{"turned away", turned, false, false},
+        Case{"mirrored", flipX, false, true}, Case{"mirrored static", flipX, true, true},
+        Case{"turned away static", turned, true, false}}) {
+    FrameList f = Frame();
+    f.opaque.push_back(
+        {quad.get(), red.get(), c.model, false, c.isStatic ? &staticPiece : nullptr});
+    Draw(f);
+    EXPECT_EQ(At(kW / 2, kH / 2).r, c.shows ? 255 : 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace ns::test

@@ -406,6 +406,7 @@ struct GlRenderer::SceneDraw {
   Matrix4 model;
   Bounds bounds;
   bool merged;
+  float distance = 0;
 };
 
 void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int, int) {
@@ -428,11 +429,13 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
                      it->material->mainTexture ? &it->material->mainTexture : nullptr, it->model,
                      WorldBoundsOf(*it->mesh, it->model), false});
   }
-  // Fewer program and texture switches.
+  // Few program switches, and near to far inside each so that the depth test rejects what
+  // is hidden before it is shaded: on a software rasteriser overdraw is most of the cost.
+  for (SceneDraw& d : draws) d.distance = SqrDistanceToBox(d.bounds, frame.cameraPosition);
   std::stable_sort(draws.begin(), draws.end(), [](const SceneDraw& a, const SceneDraw& b) {
     const int ka = KindOf(a.material->shader), kb = KindOf(b.material->shader);
     if (ka != kb) return ka < kb;
-    return a.material < b.material;
+    return a.distance < b.distance;
   });
 
   const size_t opaqueCount = draws.size();
@@ -462,9 +465,12 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  // No face culling: content meshes do not promise a winding, and closed rooms hide their
-  // back faces behind the depth test anyway.
-  glDisable(GL_CULL_FACE);
+  // Front faces run clockwise as the camera sees them (left-handed, like the content's
+  // meshes); the clip space conversion does not mirror, so the screen sees them the same way.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  bool mirrored = false;
+  glFrontFace(GL_CW);
   glActiveTexture(GL_TEXTURE0);
 
   GlProgram* current = nullptr;
@@ -493,7 +499,13 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
       lastMat = d.material;
     }
     glUniformMatrix4fv(p->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.model));
-    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    const glm::mat3 m3(d.model);
+    // A mirroring scale turns the winding round.
+    if (const bool flip = glm::determinant(m3) < 0; flip != mirrored) {
+      glFrontFace(flip ? GL_CCW : GL_CW);
+      mirrored = flip;
+    }
+    const glm::mat3 nm = glm::transpose(glm::inverse(m3));
     glUniformMatrix3fv(p->Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
     if (KindOf(d.material->shader) == kStandard) BindLights(*p, frame, d.bounds);
     if (blend) {
@@ -513,6 +525,8 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
 }
 
 void GlRenderer::DrawOutlines(const FrameList& frame, const Matrix4& viewProj, GLuint fbo,

@@ -152,11 +152,16 @@ const char* const kPostFS =
     "}\n"
     // The camera's image after the passes that come before the VHS look. Brightness is per
     // pixel and the wave only moves where we read, so both fold into the read itself.
-    "vec3 Src(vec2 uv) {\n"
+    "vec2 Wave(vec2 uv) {\n"
     "#ifdef WAVE\n"
     "  float ph = uTime * uWave.z;\n"
     "  uv += vec2(sin(uv.y * uWave.y + ph), cos(uv.x * uWave.y + ph * 0.8)) * uWave.x;\n"
     "#endif\n"
+    "  return uv;\n"
+    "}\n"
+    // `uv` has been through Wave() already: the wave is smooth enough that the few texels the
+    // tape look reads around a pixel share its displacement.
+    "vec3 Src(vec2 uv) {\n"
     "  vec3 c = texture(uScene, uv).rgb;\n"
     "#ifdef BRIGHTNESS\n"
     "  c = min(c * uBrightness, vec3(1.0));\n"
@@ -177,6 +182,7 @@ const char* const kPostFS =
     "  uv.x += (sway + inBand * (0.006 + 0.004 * jitter)) * k;\n"
     // Colour bleeding: the chroma of a tape smears sideways against the luma.
     "  float bleed = uTexel.x * (1.0 + 6.0 * uDistortion);\n"
+    "  uv = Wave(uv);\n"
     "  vec3 mid = Src(uv);\n"
     "  vec3 col = vec3(Src(uv + vec2(bleed, 0.0)).r, mid.g, Src(uv - vec2(bleed, 0.0)).b);\n"
     "  float luma = dot(col, vec3(0.299, 0.587, 0.114));\n"
@@ -190,7 +196,7 @@ const char* const kPostFS =
     "  col *= 1.0 - uVignette.x * smoothstep(uVignette.y - 0.45, uVignette.y + 0.25, r);\n"
     "  fragColor = vec4(clamp(col, 0.0, 1.0), 1.0);\n"
     "#else\n"
-    "  fragColor = vec4(Src(vUV), 1.0);\n"
+    "  fragColor = vec4(Src(Wave(vUV)), 1.0);\n"
     "#endif\n"
     "}\n";
 
