@@ -6,8 +6,12 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "backend/desktop/DesktopWindow.h"
 #include "backend/desktop/GlRenderer.h"
+#include "backend/desktop/PngWriter.h"
 #include "backend/desktop/TrueTypeFont.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -188,6 +192,14 @@ void BM_Render(benchmark::State& state) {
   const bool empty = state.range(0) < 0;
   b.Effects(empty ? 0 : int(state.range(0)));
   for (int i = 0; i < 5; ++i) b.Frame(empty);  // uploads and shader variants
+  // NOSIGNAL_BENCH_SHOTS=DIR keeps a picture of each configuration.
+  if (const char* dir = std::getenv("NOSIGNAL_BENCH_SHOTS"); dir && !empty) {
+    FrameList f;
+    Renderer::BuildFrame(f);
+    b.renderer.Render(f, f.ui, 0, kW, kH);
+    WritePng(std::string(dir) + "/effects-" + std::to_string(state.range(0)) + ".png", kW, kH,
+             GlRenderer::ReadPixels(0, kW, kH));
+  }
   for (auto _ : state) b.Frame(empty);
   state.counters["fps"] =
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "backend/desktop/GlShaders.h"
@@ -158,6 +159,7 @@ bool GlRenderer::Init() {
 
 void GlRenderer::Shutdown() {
   batcher_.Clear();
+  lights_.Destroy();
   meshes_.clear();
   textures_.clear();
   scenePrograms_.clear();
@@ -345,59 +347,6 @@ void GlRenderer::EnsureTarget(Target& t, int width, int height, bool depth, GLen
     Log::Error("Renderer: an off-screen target is incomplete");
 }
 
-void GlRenderer::BindLights(GlProgram& p, const FrameList& frame, const Bounds& wb) {
-  const int limit = frame.qualityLevel <= 0 ? shaders::kMaxLightsLow : shaders::kMaxLights;
-  // The nearest lights that reach the object, directional ones first.
-  lightPick_.clear();
-  for (int i = 0; i < static_cast<int>(frame.lights.size()); ++i) {
-    const LightItem& l = frame.lights[i];
-    if (l.intensity <= 0) continue;
-    if (l.type != Light::Type::Directional && SqrDistanceToBox(wb, l.position) > l.range * l.range)
-      continue;
-    lightPick_.push_back(i);
-  }
-  auto score = [&](int i) {
-    const LightItem& l = frame.lights[i];
-    if (l.type == Light::Type::Directional) return -1.f;
-    return SqrDistanceToBox(wb, l.position) / std::max(l.intensity, 1e-3f);
-  };
-  if (static_cast<int>(lightPick_.size()) > limit) {
-    std::partial_sort(lightPick_.begin(), lightPick_.begin() + limit, lightPick_.end(),
-                      [&](int a, int b) { return score(a) < score(b); });
-    lightPick_.resize(limit);
-  }
-  float pos[4 * shaders::kMaxLights] = {}, dir[4 * shaders::kMaxLights] = {},
-                col[4 * shaders::kMaxLights] = {}, spot[2 * shaders::kMaxLights] = {};
-  int n = 0;
-  for (int i : lightPick_) {
-    const LightItem& l = frame.lights[i];
-    pos[n * 4 + 0] = l.position.x;
-    pos[n * 4 + 1] = l.position.y;
-    pos[n * 4 + 2] = l.position.z;
-    pos[n * 4 + 3] = std::max(l.range, 1e-3f);
-    Vector3 d = glm::length(l.direction) > 1e-6f ? glm::normalize(l.direction) : Vec3::forward;
-    dir[n * 4 + 0] = d.x;
-    dir[n * 4 + 1] = d.y;
-    dir[n * 4 + 2] = d.z;
-    dir[n * 4 + 3] = l.type == Light::Type::Point ? 0.f : l.type == Light::Type::Spot ? 1.f : 2.f;
-    col[n * 4 + 0] = l.color.r * l.intensity;
-    col[n * 4 + 1] = l.color.g * l.intensity;
-    col[n * 4 + 2] = l.color.b * l.intensity;
-    const float half = std::clamp(l.spotAngle, 1.f, 179.f) * 0.5f * Mathf::Deg2Rad;
-    const float outer = std::cos(half), inner = std::cos(half * 0.8f);
-    spot[n * 2 + 0] = outer;
-    spot[n * 2 + 1] = 1.f / std::max(inner - outer, 1e-4f);
-    ++n;
-  }
-  glUniform1i(p.Uniform("uLightCount"), n);
-  if (n > 0) {
-    glUniform4fv(p.Uniform("uLightPos"), n, pos);
-    glUniform4fv(p.Uniform("uLightDir"), n, dir);
-    glUniform4fv(p.Uniform("uLightColor"), n, col);
-    glUniform2fv(p.Uniform("uLightSpot"), n, spot);
-  }
-}
-
 struct GlRenderer::SceneDraw {
   GLuint vao;
   GLsizei count, first;
@@ -463,6 +412,9 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
           : Vector4(0);
   const Color amb = RenderSettings::ambientLight;
 
+  lights_.Build(frame.lights);
+  lights_.Upload();
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // Front faces run clockwise as the camera sees them (left-handed, like the content's
@@ -480,6 +432,7 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
     const bool blend = i >= opaqueCount || d.material->transparent;
     GlProgram* p = SceneProgram(*d.material, quality);
     if (!p) continue;
+    const bool lit = KindOf(d.material->shader) == kStandard;
     if (p != current) {
       p->Use();
       glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -487,6 +440,7 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
                   frame.cameraPosition.z);
       glUniform4f(p->Uniform("uFog"), fog.x, fog.y, fog.z, fog.w);
       glUniform3f(p->Uniform("uAmbient"), amb.r, amb.g, amb.b);
+      if (lit) lights_.Bind(p->id(), 0, 1);
       current = p;
       lastMat = nullptr;
     }
@@ -507,7 +461,6 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
     }
     const glm::mat3 nm = glm::transpose(glm::inverse(m3));
     glUniformMatrix3fv(p->Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
-    if (KindOf(d.material->shader) == kStandard) BindLights(*p, frame, d.bounds);
     if (blend) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

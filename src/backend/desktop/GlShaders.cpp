@@ -3,35 +3,45 @@
 namespace ns::shaders {
 
 namespace {
-#define NS_GLSL_LIGHTING                                                              \
-  "#ifndef MAX_LIGHTS\n#define MAX_LIGHTS 8\n#endif\n"                                \
-  "uniform vec3 uAmbient;\n"                                                          \
-  "uniform int uLightCount;\n"                                                        \
-  "uniform vec4 uLightPos[MAX_LIGHTS];\n"   /* xyz, range */                          \
-  "uniform vec4 uLightDir[MAX_LIGHTS];\n"   /* xyz travel direction, w type 0/1/2 */  \
-  "uniform vec4 uLightColor[MAX_LIGHTS];\n" /* rgb times intensity */                 \
-  "uniform vec2 uLightSpot[MAX_LIGHTS];\n"  /* cos of the outer half angle, 1/fade */ \
-  "vec3 Lighting(vec3 p, vec3 n) {\n"                                                 \
-  "  vec3 sum = uAmbient;\n"                                                          \
-  "  for (int i = 0; i < MAX_LIGHTS; ++i) {\n"                                        \
-  "    if (i >= uLightCount) break;\n"                                                \
-  "    vec3 L; float att = 1.0;\n"                                                    \
-  "    if (uLightDir[i].w > 1.5) {\n"                                                 \
-  "      L = -uLightDir[i].xyz;\n"                                                    \
-  "    } else {\n"                                                                    \
-  "      vec3 d = uLightPos[i].xyz - p;\n"                                            \
-  "      float d2 = dot(d, d);\n"                                                     \
-  "      float w = clamp(1.0 - d2 / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);\n"  \
-  "      att = w * w;\n"                                                              \
-  "      L = d * inversesqrt(max(d2, 1e-6));\n"                                       \
-  "      if (uLightDir[i].w > 0.5) {\n"                                               \
-  "        float c = dot(-L, uLightDir[i].xyz);\n"                                    \
-  "        att *= clamp((c - uLightSpot[i].x) * uLightSpot[i].y, 0.0, 1.0);\n"        \
-  "      }\n"                                                                         \
-  "    }\n"                                                                           \
-  "    sum += uLightColor[i].rgb * (att * max(dot(n, L), 0.0));\n"                    \
-  "  }\n"                                                                             \
-  "  return sum;\n"                                                                   \
+#define NS_GLSL_LIGHTING                                                                   \
+  "#ifndef MAX_LIGHTS\n#define MAX_LIGHTS 8\n#endif\n"                                     \
+  "uniform vec3 uAmbient;\n"                                                               \
+  "layout(std140) uniform LightBlock {\n"                                                  \
+  "  vec4 uLightPos[128];\n"   /* xyz, range */                                            \
+  "  vec4 uLightDir[128];\n"   /* xyz travel direction, w type 0 point 1 spot 2 sun */     \
+  "  vec4 uLightColor[128];\n" /* rgb times intensity */                                   \
+  "  vec4 uLightSpot[128];\n"  /* cos of the outer half angle, 1 / fade */                 \
+  "};\n"                                                                                   \
+  "uniform highp usampler2D uLightGrid;\n"                                                 \
+  "uniform vec4 uGrid;\n" /* origin x, origin z, 1 / cell size */                          \
+  "uniform ivec2 uGridSize;\n"                                                             \
+  "vec3 Lighting(vec3 p, vec3 n) {\n"                                                      \
+  "  vec3 sum = uAmbient;\n"                                                               \
+  "  ivec2 c = ivec2(floor((p.xz - uGrid.xy) * uGrid.z));\n"                               \
+  "  if (any(lessThan(c, ivec2(0))) || any(greaterThanEqual(c, uGridSize))) return sum;\n" \
+  "  uvec4 a = texelFetch(uLightGrid, ivec2(c.x * 2, c.y), 0);\n"                          \
+  "  uvec4 b = texelFetch(uLightGrid, ivec2(c.x * 2 + 1, c.y), 0);\n"                      \
+  "  uint ids[8] = uint[8](a.x, a.y, a.z, a.w, b.x, b.y, b.z, b.w);\n"                     \
+  "  for (int k = 0; k < MAX_LIGHTS; ++k) {\n"                                             \
+  "    if (ids[k] == 255u) break;\n"                                                       \
+  "    int i = int(ids[k]);\n"                                                             \
+  "    vec3 L; float att = 1.0;\n"                                                         \
+  "    if (uLightDir[i].w > 1.5) {\n"                                                      \
+  "      L = -uLightDir[i].xyz;\n"                                                         \
+  "    } else {\n"                                                                         \
+  "      vec3 d = uLightPos[i].xyz - p;\n"                                                 \
+  "      float d2 = dot(d, d);\n"                                                          \
+  "      float w = clamp(1.0 - d2 / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);\n"       \
+  "      att = w * w;\n"                                                                   \
+  "      L = d * inversesqrt(max(d2, 1e-6));\n"                                            \
+  "      if (uLightDir[i].w > 0.5) {\n"                                                    \
+  "        float s = dot(-L, uLightDir[i].xyz);\n"                                         \
+  "        att *= clamp((s - uLightSpot[i].x) * uLightSpot[i].y, 0.0, 1.0);\n"             \
+  "      }\n"                                                                              \
+  "    }\n"                                                                                \
+  "    sum += uLightColor[i].rgb * (att * max(dot(n, L), 0.0));\n"                         \
+  "  }\n"                                                                                  \
+  "  return sum;\n"                                                                        \
   "}\n"
 }  // namespace
 
