@@ -22,6 +22,10 @@ class NavGrid {
   // Straightened path from a to b; false when b is cut off (the path then ends at the nearest
   // reachable point to b).
   static bool FindPath(const Vector3& a, const Vector3& b, std::vector<Vector3>& out);
+  // True when a disc of the agent radius can travel straight from a to b.
+  static bool Raycast(const Vector3& a, const Vector3& b);
+  // Bumped whenever the walkable area changes (build, clear, obstacles).
+  static uint64_t version();
 };
 
 class NavAgent : public Component {
@@ -41,12 +45,16 @@ class NavAgent : public Component {
   bool pathPending() const { return pending_; }
   float remainingDistance() const;
   Vector3 velocity() const { return velocity_; }
-  void SetVelocity(const Vector3& v) { velocity_ = v; }
+  // Overrides the current velocity; zero stops the agent at once (it then accelerates again
+  // along its path unless stopped).
+  void SetVelocity(const Vector3& v);
   bool Warp(const Vector3& p);
   const std::vector<Vector3>& path() const { return path_; }
 
   // Advanced once per frame by the nav module.
   void Step(float dt);
+  // The path reaches the destination (false: it ends at the nearest reachable point).
+  bool pathComplete() const { return !partial_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -57,7 +65,13 @@ class NavAgent : public Component {
   std::vector<Vector3> path_;
   size_t corner_ = 0;
   bool pending_ = false;
+  bool partial_ = false;
+  uint64_t pathVersion_ = 0;
+  float curSpeed_ = 0;
   Vector3 velocity_{0};
+  void Repath();
+  void CheckPath();
+  friend class NavWorld;
 };
 
 // Carves the walkable area while enabled (a box around its transform).
@@ -69,6 +83,13 @@ class NavObstacle : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+
+ private:
+  friend class NavWorld;
+  bool carved_ = false;
+  int x0_ = 0, z0_ = 0, x1_ = -1, z1_ = -1;
+  uint64_t seenVersion_ = 0;
+  uint64_t gridBuild_ = 0;
 };
 
 }  // namespace ns

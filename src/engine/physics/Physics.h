@@ -3,6 +3,7 @@
 // written for grid-authored levels.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 
@@ -27,17 +28,29 @@ class LayerMask {
   static constexpr uint32_t DefaultRaycastLayers = ~(1u << 2);
 };
 
+// Marks an object tree as one body: ray hits on any collider below it report the body's
+// transform. Bodies are not simulated (the game moves everything by code).
+class Rigidbody : public Component {
+ public:
+  bool isKinematic = true;
+};
+
 class Collider : public Component {
  public:
   bool isTrigger = false;
   // World-space box around the collider.
   virtual Bounds bounds() const = 0;
-  // The transform a hit reports: the root of the body, i.e. the collider's own transform.
-  Transform* hitTransform() const { return transform(); }
+  // The transform a hit reports: the nearest Rigidbody's among the collider's object and its
+  // parents, else the collider's own.
+  Transform* hitTransform() const;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
   ~Collider() override;
+
+ private:
+  friend class PhysicsWorld;
+  int physicsSlot_ = -1;
 };
 
 class BoxCollider : public Collider {
@@ -75,13 +88,16 @@ class CharacterController : public Collider {
   float skinWidth = 0.02f;
   float stepOffset = 0.3f;
   Bounds bounds() const override;
-  // Moves now (world delta) and returns what it touched.
+  // Moves now (world delta) and returns what it touched (CollisionFlags bits). Long moves are
+  // cut into steps shorter than the radius so that thin walls cannot be skipped.
   int Move(const Vector3& delta);
+  int collisionFlags() const { return flags_; }
   bool isGrounded() const { return grounded_; }
   Vector3 velocity() const { return velocity_; }
 
  private:
   bool grounded_ = false;
+  int flags_ = 0;
   Vector3 velocity_{0};
 };
 
@@ -100,9 +116,13 @@ class Physics {
   static std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction,
                                            float maxDistance = 1e9f,
                                            uint32_t layerMask = LayerMask::DefaultRaycastLayers);
-  // Solid colliders whose bounds overlap a sphere.
+  // Solid colliders that overlap a sphere.
   static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                               uint32_t layerMask = LayerMask::Everything);
+  // Queries see colliders as they stood at the start of the frame or physics step, plus every
+  // collider enabled or moved by a controller since. Call this after moving colliders by hand
+  // (or changing their size) when a query in the same frame must see the change.
+  static void SyncTransforms();
 };
 
 }  // namespace ns

@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/core/Object.h"
+
+namespace ns {
+
+// Adds one second to the record's play time every real-time second, for the whole run. The
+// first instance stays across scene loads; later copies destroy themselves.
+class GlobalTimer : public Component, public SingleInstance<GlobalTimer> {
+ public:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  Routine Tick();
+  bool registered_ = false;
+};
+
+}  // namespace ns

@@ -1,0 +1,20 @@
+#include "game/frontend/MaterialTranslator.h"
+
+#include "game/platform/HalvornSDK.h"
+
+namespace ns {
+
+void MaterialTranslator::Start() {
+  if (HalvornSDK::Instance) HalvornSDK::Instance->AddToTranslateMatQueue(this);
+}
+
+void MaterialTranslator::OnDestroy() {
+  if (HalvornSDK::Instance) HalvornSDK::Instance->RemoveFromTranslateMatQueue(this);
+}
+
+void MaterialTranslator::UpdateMaterial() {
+  if (!mat) return;
+  mat->mainTexture = HalvornSDK::IsRus ? rusTex : engTex;
+}
+
+}  // namespace ns

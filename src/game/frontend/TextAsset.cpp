@@ -1,0 +1,47 @@
+#include "game/frontend/TextAsset.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace ns {
+
+std::string TextAsset::AssetsDir() {
+  if (const char* env = std::getenv("NOSIGNAL_ASSETS_DIR"); env && *env) return env;
+  std::error_code ec;
+  if (std::filesystem::is_directory("assets/texts", ec)) return "assets";
+  if (const char* src = std::getenv("NOSIGNAL_SOURCE_DIR"); src && *src)
+    return std::string(src) + "/assets";
+#ifdef NOSIGNAL_SOURCE_DIR
+  return std::string(NOSIGNAL_SOURCE_DIR) + "/assets";
+#else
+  return "assets";
+#endif
+}
+
+std::shared_ptr<TextAsset> TextAsset::Load(const std::string& relPath) {
+  std::string path = AssetsDir() + "/" + relPath;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Warning("Text asset not found: " + path);
+    return nullptr;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  auto a = std::make_shared<TextAsset>();
+  a->name = relPath;
+  a->text = ss.str();
+  return a;
+}
+
+std::shared_ptr<TextAsset> TextAsset::FromString(const std::string& name, const std::string& text) {
+  auto a = std::make_shared<TextAsset>();
+  a->name = name;
+  a->text = text;
+  return a;
+}
+
+}  // namespace ns

@@ -1,0 +1,33 @@
+#include "game/frontend/TextTranslator.h"
+
+#include "game/platform/HalvornSDK.h"
+
+namespace ns {
+
+void TextTranslator::Awake() {
+  if (!txt) txt = GetComponent<Text>();
+  if (txt && !rusTaken_) {
+    rusStr = txt->text();
+    rusTaken_ = true;
+  }
+}
+
+void TextTranslator::Start() {
+  if (HalvornSDK::Instance) HalvornSDK::Instance->AddToTranslateQueue(this);
+}
+
+void TextTranslator::OnDestroy() {
+  if (HalvornSDK::Instance) HalvornSDK::Instance->RemoveFromTranslateQueue(this);
+}
+
+void TextTranslator::UpdateText() {
+  if (!txt) return;
+  txt->SetText((HalvornSDK::IsRus ? rusStr : engStr) + additionalText);
+}
+
+void TextTranslator::AddAdditionalText(const std::string& str) {
+  additionalText = str;
+  UpdateText();
+}
+
+}  // namespace ns

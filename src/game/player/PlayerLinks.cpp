@@ -1,0 +1,32 @@
+#include "game/player/PlayerLinks.h"
+
+#include "engine/render/Render.h"
+
+namespace ns {
+
+bool PlayerLinks::SmilerActive() { return false; }
+bool PlayerLinks::SmilerPosition(Vector3&) { return false; }
+void PlayerLinks::SmilerCheckLockerVisibility(Transform*) {}
+void PlayerLinks::SmilerPlayerInLocker(bool) {}
+void PlayerLinks::SmilingPlayerInLocker() {}
+void PlayerLinks::MonstersPlayerTeleported() {}
+void PlayerLinks::BlinkMeterForceDeactivate() {}
+void PlayerLinks::ScannerRecharge() {}
+void PlayerLinks::ScannerPutAway() {}
+void PlayerLinks::ScannerHide() {}
+void PlayerLinks::ScannerUnlock() {}
+void PlayerLinks::Glitch(float, float, float) {}
+void PlayerLinks::StopGlitch() {}
+void PlayerLinks::NoSignalPanel(bool) {}
+void PlayerLinks::AWVignette(bool) {}
+
+void PlayerLinks::Highlight(GameObject* obj, bool on) {
+  if (!IsAlive(obj)) return;
+  if (auto* outline = obj->GetComponent<Outline>()) outline->SetEnabled(on);
+}
+
+void PlayerLinks::UseDoor(GameObject*, Transform*) {}
+void PlayerLinks::UseRedButton(GameObject*) {}
+void PlayerLinks::UseAWMachine(GameObject*, PlayerCntrl*) {}
+
+}  // namespace ns
