@@ -2,6 +2,8 @@
 // change) and read at launch and on every cloud answer; both must stay far below a frame.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include "engine/core/Log.h"
 #include "engine/platform/KeyValueStore.h"
 #include "game/core/GameData.h"
@@ -39,5 +41,19 @@ void BM_SaveDataToMemoryStore(benchmark::State& state) {
   ns::GameData::Reset();
 }
 BENCHMARK(BM_SaveDataToMemoryStore);
+
+// A real save point: the file store writes a temporary file, flushes it to disk and renames it.
+void BM_SaveDataToFileStore(benchmark::State& state) {
+  ns::Log::SetStderr(false);
+  std::string dir = std::filesystem::temp_directory_path() / "nosignal_bench_store";
+  std::filesystem::create_directories(dir);
+  ns::KeyValueStore::SetCurrent(std::make_unique<ns::FileKeyValueStore>(dir + "/store.json"));
+  ns::GameData::data = PlayedRecord();
+  for (auto _ : state) ns::GameData::SaveData();
+  ns::GameData::Reset();
+  ns::KeyValueStore::SetCurrent(std::make_unique<ns::MemoryKeyValueStore>());
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveDataToFileStore)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

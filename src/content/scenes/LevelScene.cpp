@@ -1,11 +1,52 @@
+#include <string>
+
 #include "content/Scenes.h"
+#include "content/level/LevelAssets.h"
+#include "content/level/LevelBuilder.h"
+#include "content/level/LevelMap.h"
+#include "engine/core/Events.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/render/Render.h"
+#include "game/bot/PlayerBot.h"
 
 namespace ns::content {
 
-bool HasLevel() { return false; }
-bool HasAutoplay() { return false; }
+bool HasLevel() { return true; }
+bool HasAutoplay() { return true; }
 
-void BuildLevelScene() { GameObject::Create("Main Camera")->tag = "MainCamera"; }
+void BuildLevelScene() {
+  const std::string path = LevelLoader::AssetsDir() + "/levels/level1.txt";
+  const LevelLoadResult loaded = LevelLoader::LoadFile(path);
+  if (!loaded.map) {
+    // A broken map must not take the game down: say what is wrong and show an empty scene.
+    Log::Error("Level not loaded: " + loaded.error);
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>();
+    return;
+  }
+  const LevelBuilder::Result level = LevelBuilder::BuildScene(*loaded.map, LevelAssets::Get());
+  if (LaunchOptions::Get().autoplay) {
+    GameObject* bot = GameObject::Create("PlayerBot");
+    auto* pb = bot->AddComponent<PlayerBot>();
+    pb->player = level.player;
+    // Places to look around: one walkable cell in every 5 x 5 block of the layout.
+    const LevelMap& m = *loaded.map;
+    for (int r0 = 0; r0 < m.depth; r0 += 5)
+      for (int c0 = 0; c0 < m.width; c0 += 5) {
+        bool found = false;
+        for (int dr = 2; dr < 7 && !found; ++dr)
+          for (int dc = 2; dc < 7 && !found; ++dc) {
+            const int c = c0 + (dc % 5), r = r0 + (dr % 5);
+            if (m.IsWalkable(c, r)) {
+              pb->explorePoints.push_back(m.CellCenter(c, r));
+              found = true;
+            }
+          }
+      }
+  }
+}
 
 }  // namespace ns::content

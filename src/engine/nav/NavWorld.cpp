@@ -14,6 +14,7 @@ namespace ns {
 namespace {
 constexpr float kEps = 1e-4f;
 constexpr float kSqrt2 = 1.41421356f;
+constexpr float kGreed = 1.2f;
 
 void EnsureHooks() {
   static bool registered = false;
@@ -265,7 +266,28 @@ bool NavWorld::FindPath(const Vector3& a, const Vector3& b, std::vector<Vector3>
     out = {s, g};
     return true;
   }
-  const int sc = Index(CellX(s.x), CellZ(s.z)), gc = Index(CellX(g.x), CellZ(g.z));
+  const int sc = Index(CellX(s.x), CellZ(s.z));
+  int gc = Index(CellX(g.x), CellZ(g.z));
+  UpdateComponents();
+  const int startComp = ComponentNear(sc);
+  if (startComp < 0) {
+    out = {s};
+    return false;
+  }
+  bool reachable = ComponentNear(gc) == startComp;
+  if (!reachable) {
+    // Cut off: head for the cell of our own region nearest to the goal instead.
+    float best = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < w_ * d_; ++i) {
+      if (comp_[i] != startComp) continue;
+      float cx = origin_.x + (i % w_ + 0.5f) * cell_, cz = origin_.z + (i / w_ + 0.5f) * cell_;
+      float d2 = (cx - g.x) * (cx - g.x) + (cz - g.z) * (cz - g.z);
+      if (d2 < best) {
+        best = d2;
+        gc = i;
+      }
+    }
+  }
   const float gcx = (g.x - origin_.x) / cell_ - 0.5f, gcz = (g.z - origin_.z) / cell_ - 0.5f;
   auto h = [&](int i) {
     float dx = std::fabs(float(i % w_) - gcx), dz = std::fabs(float(i / w_) - gcz);
@@ -320,11 +342,14 @@ bool NavWorld::FindPath(const Vector3& a, const Vector3& b, std::vector<Vector3>
         seen_[n] = id;
         g_[n] = ng;
         parent_[n] = i;
-        open.push({ng + h(n), n});
+        // Weighted towards the goal: in a maze this expands a fraction of the cells, and the
+        // straightening afterwards irons out the small detours it may take.
+        open.push({ng + h(n) * kGreed, n});
       }
     }
   }
-  int endCell = found ? gc : bestCell;
+  found = found && reachable;
+  int endCell = closed_[gc] == id ? gc : bestCell;
   Vector3 end = g;
   if (!found) {
     // Nearest reachable point to the goal inside the best cell.
@@ -354,10 +379,12 @@ bool NavWorld::FindPath(const Vector3& a, const Vector3& b, std::vector<Vector3>
     if (i == sc) break;
   }
   std::reverse(cells.begin(), cells.end());
+  // Only the cells where the walk turns are candidates for corners.
   std::vector<Vector3> raw;
   raw.push_back(s);
   for (size_t k = 1; k + 1 < cells.size(); ++k) {
-    int i = cells[k];
+    int i = cells[k], prev = cells[k - 1], next = cells[k + 1];
+    if (k > 1 && k + 2 < cells.size() && i - prev == next - i) continue;
     raw.push_back(Floor(origin_.x + (i % w_ + 0.5f) * cell_, origin_.z + (i / w_ + 0.5f) * cell_));
   }
   raw.push_back(end);
@@ -372,6 +399,47 @@ bool NavWorld::FindPath(const Vector3& a, const Vector3& b, std::vector<Vector3>
   }
   if (raw.size() > 1) out.push_back(raw.back());
   return found;
+}
+
+void NavWorld::UpdateComponents() {
+  if (compVersion_ == version_ && comp_.size() == size_t(w_) * d_) return;
+  compVersion_ = version_;
+  comp_.assign(size_t(w_) * d_, -1);
+  std::vector<int> stack;
+  int label = 0;
+  for (int start = 0; start < w_ * d_; ++start) {
+    if (!free_[start] || comp_[start] >= 0) continue;
+    comp_[start] = label;
+    stack.push_back(start);
+    while (!stack.empty()) {
+      int i = stack.back();
+      stack.pop_back();
+      int x = i % w_, z = i / w_;
+      for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx) {
+          int nx = x + dx, nz = z + dz;
+          if ((!dx && !dz) || !InGrid(nx, nz)) continue;
+          int n = Index(nx, nz);
+          if (!free_[n] || comp_[n] >= 0) continue;
+          // Same moves as the search: diagonals only past two free sides.
+          if (dx && dz && (!free_[Index(nx, z)] || !free_[Index(x, nz)])) continue;
+          comp_[n] = label;
+          stack.push_back(n);
+        }
+    }
+    ++label;
+  }
+}
+
+int NavWorld::ComponentNear(int i) const {
+  if (comp_[i] >= 0) return comp_[i];
+  // A point may stand in a cell whose centre is too close to a wall: use a free neighbour.
+  int x = i % w_, z = i / w_;
+  for (int dz = -1; dz <= 1; ++dz)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (InGrid(x + dx, z + dz) && comp_[Index(x + dx, z + dz)] >= 0)
+        return comp_[Index(x + dx, z + dz)];
+  return -1;
 }
 
 void NavWorld::AddAgent(NavAgent* a) {

@@ -47,6 +47,8 @@ class NavWorld {
   void Carve(NavObstacle* o);
   void Uncarve(NavObstacle* o);
   Vector3 Floor(float x, float z) const { return {x, origin_.y, z}; }
+  void UpdateComponents();
+  int ComponentNear(int cell) const;
 
   int w_ = 0, d_ = 0;
   float cell_ = 1;
@@ -66,6 +68,8 @@ class NavWorld {
   std::vector<uint32_t> seen_;
   std::vector<uint32_t> closed_;
   uint32_t searchId_ = 0;
+  std::vector<int> comp_;  // connected region of each free cell, -1 elsewhere
+  uint64_t compVersion_ = 0;
 
   std::vector<NavAgent*> agents_;
   std::vector<NavObstacle*> obstacles_;

@@ -54,7 +54,11 @@ int CharacterController::Move(const Vector3& delta) {
     pos += step;
     for (int it = 0; it < kResolveIterations; ++it) {
       bool pushed = false;
+      Bounds here = self.aabb;
+      here.center += pos - start;
+      here.extents += Vector3(skinWidth);
       for (const Shape* s : solids) {
+        if (!here.Intersects(s->aabb)) continue;
         Vector3 a = pos + toA, b = pos + toB;
         Vector3 p = geom::DeepestOnSegment(*s, a, b);
         Vector3 n;

@@ -97,6 +97,7 @@ void PhysicsWorld::Add(Collider* c) {
   Entry& e = entries_[slot];
   e = Entry{};
   e.collider = c;
+  e.transform = c->transform();
   e.id = nextId_++;
   c->physicsSlot_ = int(slot);
   ++live_;
@@ -129,7 +130,7 @@ void PhysicsWorld::Clear() {
   bigs_.clear();
   gw_ = gd_ = 0;
   pairs_.clear();
-  pairOrder_.clear();
+  pairIndex_.clear();
   syncDue_ = true;
 }
 
@@ -255,7 +256,7 @@ void PhysicsWorld::Sync(bool force) {
   for (uint32_t s = 0; s < entries_.size(); ++s) {
     Entry& e = entries_[s];
     if (!e.collider) continue;
-    if (force || e.collider->transform()->version() != e.version) Update(s);
+    if (force || e.transform->version() != e.version) Update(s);
   }
 }
 
@@ -275,15 +276,27 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
   int bestSlot = -1;
   Vector3 bestN{0};
   uint32_t st = NextStamp();
+  const Vector3 inv{1.f / d.x, 1.f / d.y, 1.f / d.z};  // infinities are fine for the slabs
   auto test = [&](uint32_t s) {
     Entry& e = entries_[s];
     if (e.stamp == st) return;
     e.stamp = st;
-    Collider* c = e.collider;
-    if (c->isTrigger || !(mask & LayerMask::Bit(c->gameObject()->layer))) return;
+    // Geometry first: most candidates are missed, and it spares reading the collider.
+    const Vector3 lo = e.shape.aabb.min() - origin, hi = e.shape.aabb.max() - origin;
+    float t0 = 0, t1 = best;
+    for (int k = 0; k < 3; ++k) {
+      float a = lo[k] * inv[k], b = hi[k] * inv[k];
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+    }
+    if (t0 > t1) return;
     float t;
     Vector3 n;
-    if (geom::Ray(e.shape, origin, d, best, t, n) && t <= best && c->isActiveAndEnabled()) {
+    if (!geom::Ray(e.shape, origin, d, best, t, n) || t > best) return;
+    Collider* c = e.collider;
+    if (c->isTrigger || !(mask & LayerMask::Bit(c->gameObject()->layer))) return;
+    if (c->isActiveAndEnabled()) {
       best = t;
       bestSlot = int(s);
       bestN = n;
@@ -369,38 +382,39 @@ void PhysicsWorld::TriggerPass() {
       if (!me.collider->isActiveAndEnabled() || !o.collider->isActiveAndEnabled()) continue;
       bool mFirst = me.id < o.id;
       uint64_t key = mFirst ? (uint64_t(me.id) << 32 | o.id) : (uint64_t(o.id) << 32 | me.id);
-      auto [it, inserted] = pairs_.try_emplace(key);
+      auto [it, inserted] = pairIndex_.try_emplace(key, uint32_t(pairs_.size()));
       if (inserted) {
-        it->second = mFirst ? Pair{m, os, me.id, o.id, pass} : Pair{os, m, o.id, me.id, pass};
-        pairOrder_.push_back(key);
-        events.push_back(
-            {true, it->second.slotA, it->second.idA, it->second.slotB, it->second.idB});
+        Pair p = mFirst ? Pair{key, m, os, me.id, o.id, pass} : Pair{key, os, m, o.id, me.id, pass};
+        pairs_.push_back(p);
+        events.push_back({true, p.slotA, p.idA, p.slotB, p.idB});
       } else {
-        it->second.seenPass = pass;
+        pairs_[it->second].seenPass = pass;
       }
     }
   }
   // Pairs whose collider went away end silently; pairs with a mover that no longer overlap exit.
   size_t keep = 0;
-  for (size_t i = 0; i < pairOrder_.size(); ++i) {
-    uint64_t key = pairOrder_[i];
-    auto it = pairs_.find(key);
-    if (it == pairs_.end()) continue;
-    Pair& p = it->second;
-    bool alive = entries_[p.slotA].id == p.idA && entries_[p.slotB].id == p.idB;
-    if (!alive) {
-      pairs_.erase(it);
-      continue;
-    }
-    bool checked = entries_[p.slotA].movedPass == pass || entries_[p.slotB].movedPass == pass;
-    if (checked && p.seenPass != pass) {
+  for (size_t i = 0; i < pairs_.size(); ++i) {
+    Pair& p = pairs_[i];
+    const Entry& a = entries_[p.slotA];
+    const Entry& b = entries_[p.slotB];
+    bool alive = a.id == p.idA && b.id == p.idB;
+    bool gone = !alive;
+    if (alive && (a.movedPass == pass || b.movedPass == pass) && p.seenPass != pass) {
       events.push_back({false, p.slotA, p.idA, p.slotB, p.idB});
-      pairs_.erase(it);
+      gone = true;
+    }
+    if (gone) {
+      pairIndex_.erase(p.key);
       continue;
     }
-    pairOrder_[keep++] = key;
+    if (keep != i) {
+      pairs_[keep] = p;
+      pairIndex_[p.key] = uint32_t(keep);
+    }
+    ++keep;
   }
-  pairOrder_.resize(keep);
+  pairs_.resize(keep);
 
   auto alive = [&](uint32_t s, uint32_t id) {
     return s < entries_.size() && entries_[s].id == id && entries_[s].collider;

@@ -16,6 +16,7 @@ class PhysicsWorld {
 
   struct Entry {
     Collider* collider = nullptr;
+    Transform* transform = nullptr;
     uint32_t id = 0;  // fresh on every enable, so stale pairs die with the old id
     Shape shape;
     uint64_t version = 0;
@@ -76,11 +77,12 @@ class PhysicsWorld {
   std::vector<uint32_t> bigs_;
 
   struct Pair {
+    uint64_t key;
     uint32_t slotA, slotB, idA, idB;
     uint32_t seenPass;
   };
-  std::unordered_map<uint64_t, Pair> pairs_;
-  std::vector<uint64_t> pairOrder_;  // insertion order, for stable event order
+  std::vector<Pair> pairs_;  // in the order they began, for a stable event order
+  std::unordered_map<uint64_t, uint32_t> pairIndex_;
 };
 
 template <class Fn>

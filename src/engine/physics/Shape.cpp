@@ -146,9 +146,15 @@ float SignedDistance(const Shape& s, const Vector3& p, Vector3* normal) {
 
 Vector3 DeepestOnSegment(const Shape& s, const Vector3& p0, const Vector3& p1) {
   if (Vec3::SqrMagnitude(p1 - p0) < 1e-10f) return p0;
-  float lo = 0, hi = 1;
   auto f = [&](float t) { return SignedDistance(s, p0 + (p1 - p0) * t); };
-  for (int i = 0; i < 24; ++i) {
+  // Convexity: not falling at one end means that end is a deepest point. This settles the
+  // common cases (standing on a floor, leaning on a wall) with a few evaluations.
+  constexpr float kProbe = 1e-3f;
+  float f0 = f(0), f1 = f(1);
+  if (f(kProbe) >= f0) return p0;
+  if (f(1 - kProbe) >= f1) return p1;
+  float lo = 0, hi = 1;
+  for (int i = 0; i < 18; ++i) {
     float m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
     if (f(m1) <= f(m2))
       hi = m2;
@@ -159,8 +165,8 @@ Vector3 DeepestOnSegment(const Shape& s, const Vector3& p0, const Vector3& p1) {
   // the ends when they are as deep, so the result is stable from step to step.
   float t = (lo + hi) * 0.5f;
   float ft = f(t);
-  if (f(0) <= ft + 1e-6f) return p0;
-  if (f(1) <= ft + 1e-6f) return p1;
+  if (f0 <= ft + 1e-6f) return p0;
+  if (f1 <= ft + 1e-6f) return p1;
   return p0 + (p1 - p0) * t;
 }
 

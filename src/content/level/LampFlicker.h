@@ -1,0 +1,26 @@
+#pragma once
+#include "engine/core/Object.h"
+#include "engine/render/Render.h"
+
+namespace ns::content {
+
+// A failing fluorescent tube: mostly lit, with bursts of stutter and short blackouts. Drives its
+// light and the emission of its own panel material.
+class LampFlicker : public Component {
+ public:
+  Light* lamp = nullptr;
+  MaterialPtr panel;  // owned by this lamp alone
+  float onIntensity = 1;
+  Color onEmission{1, 1, 1, 1};
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Set(float level);
+  float nextChange_ = 0;
+  int burst_ = 0;  // stutter toggles left in the current burst
+  bool lit_ = true;
+};
+
+}  // namespace ns::content
