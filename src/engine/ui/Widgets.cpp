@@ -20,7 +20,8 @@ RectTransform* Graphic::rect() const { return GetComponent<RectTransform>(); }
 
 Color Selectable::stateTint() const {
   if (!interactable) return disabledColor;
-  return pressed_ ? Mul(normalColor, pressedColor) : normalColor;
+  if (pressed_) return Mul(normalColor, pressedColor);
+  return hovered_ ? Mul(normalColor, highlightedColor) : normalColor;
 }
 
 void Button::Click() {
