@@ -13,8 +13,10 @@
 #include "backend/desktop/GlRenderer.h"
 #include "backend/desktop/PngWriter.h"
 #include "backend/desktop/TrueTypeFont.h"
+#include "content/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
@@ -206,6 +208,40 @@ void BM_Render(benchmark::State& state) {
   state.counters["drawCalls"] = b.renderer.stats().drawCalls;
   state.counters["passes"] = b.renderer.stats().imagePasses;
 }
+// The game's own level (scene 1) a few seconds in, once the fade from black is over.
+void BM_RenderLevel(benchmark::State& state) {
+  Bench& b = Get();
+  if (!b.ok) {
+    state.SkipWithError("no display for a GL window");
+    return;
+  }
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    Engine::Reset();
+    content::RegisterScenes();
+    SceneManager::LoadScene(1);
+    SceneManager::ProcessPendingLoad();
+    for (int i = 0; i < 60 * 7; ++i) Engine::Frame(1.0 / 60);
+  }
+  const bool effects = state.range(0) != 0;
+  VHSEffect::enabledGlobal = effects;
+  FXAA::enabledGlobal = effects;
+  for (int i = 0; i < 5; ++i) b.Frame(false);
+  if (const char* dir = std::getenv("NOSIGNAL_BENCH_SHOTS")) {
+    FrameList f;
+    Renderer::BuildFrame(f);
+    b.renderer.Render(f, f.ui, 0, kW, kH);
+    WritePng(std::string(dir) + "/level-" + std::to_string(state.range(0)) + ".png", kW, kH,
+             GlRenderer::ReadPixels(0, kW, kH));
+  }
+  for (auto _ : state) b.Frame(false);
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["drawCalls"] = b.renderer.stats().drawCalls;
+  state.counters["passes"] = b.renderer.stats().imagePasses;
+}
+
 BENCHMARK(BM_Render)
     ->ArgName("effects")
     ->Arg(0)
@@ -214,6 +250,14 @@ BENCHMARK(BM_Render)
     ->Arg(Bench::kFxaa)
     ->Arg(Bench::kPasses)
     ->Arg(-1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+
+BENCHMARK(BM_RenderLevel)
+    ->ArgName("effects")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2);
