@@ -210,6 +210,10 @@ int main(int argc, char** argv) {
   content::Launch();
 
   int rc = backend->Run();
+  // Tear the world down while the modules and the backend still exist; static destruction at
+  // exit has no order between them.
+  Engine::Reset();
+  backend.reset();
   Log::CloseFile();
   return rc;
 }

@@ -90,7 +90,7 @@ class GlFixture : public ::testing::Test {
                    {{0.5f, -0.5f, 0}, {0, 0, -1}, {1, 0}, {1, 1, 1, 1}},
                    {{0.5f, 0.5f, 0}, {0, 0, -1}, {1, 1}, {1, 1, 1, 1}},
                    {{-0.5f, 0.5f, 0}, {0, 0, -1}, {0, 1}, {1, 1, 1, 1}}};
-    m->indices = {0, 1, 2, 0, 2, 3};
+    m->indices = {0, 2, 1, 0, 3, 2};  // clockwise as the camera sees it: a front face
     m->bounds = Bounds(Vector3(0), Vector3(1, 1, 0.01f));
     return m;
   }

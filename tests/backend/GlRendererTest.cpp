@@ -236,3 +236,64 @@ TEST_F(GlRendererTest, BrokenMeshesAndTexturesDrawWhatIsValid) {
 
 }  // namespace
 }  // namespace ns::test
+
+namespace ns::test {
+namespace {
+
+TEST_F(GlRendererTest, BackFacesAreCulledAndMirroredPiecesKeepTheirFront) {
+  auto quad = Quad();
+  auto red = Mat("Unlit", Color(1, 0, 0, 1));
+  MeshRenderer staticPiece;
+  staticPiece.isStatic = true;
+  struct Case {
+    const char* name;
+    Matrix4 model;
+    bool isStatic;
+    bool shows;
+  };
+  const Matrix4 flipX = glm::scale(Place({0, 0, 3}), Vector3(-1, 1, 1));
+  const Matrix4 turned = glm::rotate(Place({0, 0, 3}), glm::radians(180.f), Vector3(0, 1, 0));
+  for (const Case& c :
+       {Case{"facing", Place({0, 0, 3}), false, true}, Case{"turned away", turned, false, false},
+        Case{"mirrored", flipX, false, true}, Case{"mirrored static", flipX, true, true},
+        Case{"turned away static", turned, true, false}}) {
+    FrameList f = Frame();
+    f.opaque.push_back(
+        {quad.get(), red.get(), c.model, false, c.isStatic ? &staticPiece : nullptr});
+    Draw(f);
+    EXPECT_EQ(At(kW / 2, kH / 2).r, c.shows ? 255 : 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace ns::test
+
+namespace ns::test {
+namespace {
+
+TEST_F(GlRendererTest, EveryLampLightsItsPartOfOneLargeMesh) {
+  // A 60 m wall in one mesh with a row of twelve lamps in front of it: each lamp's patch
+  // shows, however many lamps the whole mesh sees.
+  auto quad = Quad();
+  auto wall = Mat("Standard", Color(1, 1, 1, 1));
+  RenderSettings::ambientLight = Color(0, 0, 0, 1);
+  FrameList f = Frame();
+  f.projection = glm::orthoLH_NO(-30.f, 30.f, -30.f * kH / kW, 30.f * kH / kW, 0.1f, 100.f);
+  f.opaque.push_back({quad.get(), wall.get(), Place({0, 0, 10}, 60), false, nullptr});
+  for (int i = 0; i < 12; ++i)
+    f.lights.push_back(
+        {Light::Type::Point, {-27.5f + 5 * i, 0, 9}, {0, 0, 1}, Color(1, 1, 1, 1), 1, 2.5f, 60});
+  for (int quality : {1, 0}) {
+    f.qualityLevel = quality;
+    Draw(f);
+    for (int i = 0; i < 12; ++i) {
+      const int x = int((2.5f + 5 * i) / 60.f * kW);
+      EXPECT_GT(At(x, kH / 2).r, 150) << "lamp " << i << " quality " << quality;
+      EXPECT_LT(At(x + int(2.5f / 60 * kW), kH / 2).r, 40) << "between lamps " << i;
+    }
+  }
+  RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+}
+
+}  // namespace
+}  // namespace ns::test

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "backend/desktop/GlShaders.h"
@@ -158,6 +159,7 @@ bool GlRenderer::Init() {
 
 void GlRenderer::Shutdown() {
   batcher_.Clear();
+  lights_.Destroy();
   meshes_.clear();
   textures_.clear();
   scenePrograms_.clear();
@@ -345,59 +347,6 @@ void GlRenderer::EnsureTarget(Target& t, int width, int height, bool depth, GLen
     Log::Error("Renderer: an off-screen target is incomplete");
 }
 
-void GlRenderer::BindLights(GlProgram& p, const FrameList& frame, const Bounds& wb) {
-  const int limit = frame.qualityLevel <= 0 ? shaders::kMaxLightsLow : shaders::kMaxLights;
-  // The nearest lights that reach the object, directional ones first.
-  lightPick_.clear();
-  for (int i = 0; i < static_cast<int>(frame.lights.size()); ++i) {
-    const LightItem& l = frame.lights[i];
-    if (l.intensity <= 0) continue;
-    if (l.type != Light::Type::Directional && SqrDistanceToBox(wb, l.position) > l.range * l.range)
-      continue;
-    lightPick_.push_back(i);
-  }
-  auto score = [&](int i) {
-    const LightItem& l = frame.lights[i];
-    if (l.type == Light::Type::Directional) return -1.f;
-    return SqrDistanceToBox(wb, l.position) / std::max(l.intensity, 1e-3f);
-  };
-  if (static_cast<int>(lightPick_.size()) > limit) {
-    std::partial_sort(lightPick_.begin(), lightPick_.begin() + limit, lightPick_.end(),
-                      [&](int a, int b) { return score(a) < score(b); });
-    lightPick_.resize(limit);
-  }
-  float pos[4 * shaders::kMaxLights] = {}, dir[4 * shaders::kMaxLights] = {},
-                col[4 * shaders::kMaxLights] = {}, spot[2 * shaders::kMaxLights] = {};
-  int n = 0;
-  for (int i : lightPick_) {
-    const LightItem& l = frame.lights[i];
-    pos[n * 4 + 0] = l.position.x;
-    pos[n * 4 + 1] = l.position.y;
-    pos[n * 4 + 2] = l.position.z;
-    pos[n * 4 + 3] = std::max(l.range, 1e-3f);
-    Vector3 d = glm::length(l.direction) > 1e-6f ? glm::normalize(l.direction) : Vec3::forward;
-    dir[n * 4 + 0] = d.x;
-    dir[n * 4 + 1] = d.y;
-    dir[n * 4 + 2] = d.z;
-    dir[n * 4 + 3] = l.type == Light::Type::Point ? 0.f : l.type == Light::Type::Spot ? 1.f : 2.f;
-    col[n * 4 + 0] = l.color.r * l.intensity;
-    col[n * 4 + 1] = l.color.g * l.intensity;
-    col[n * 4 + 2] = l.color.b * l.intensity;
-    const float half = std::clamp(l.spotAngle, 1.f, 179.f) * 0.5f * Mathf::Deg2Rad;
-    const float outer = std::cos(half), inner = std::cos(half * 0.8f);
-    spot[n * 2 + 0] = outer;
-    spot[n * 2 + 1] = 1.f / std::max(inner - outer, 1e-4f);
-    ++n;
-  }
-  glUniform1i(p.Uniform("uLightCount"), n);
-  if (n > 0) {
-    glUniform4fv(p.Uniform("uLightPos"), n, pos);
-    glUniform4fv(p.Uniform("uLightDir"), n, dir);
-    glUniform4fv(p.Uniform("uLightColor"), n, col);
-    glUniform2fv(p.Uniform("uLightSpot"), n, spot);
-  }
-}
-
 struct GlRenderer::SceneDraw {
   GLuint vao;
   GLsizei count, first;
@@ -406,6 +355,7 @@ struct GlRenderer::SceneDraw {
   Matrix4 model;
   Bounds bounds;
   bool merged;
+  float distance = 0;
 };
 
 void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int, int) {
@@ -428,11 +378,13 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
                      it->material->mainTexture ? &it->material->mainTexture : nullptr, it->model,
                      WorldBoundsOf(*it->mesh, it->model), false});
   }
-  // Fewer program and texture switches.
+  // Few program switches, and near to far inside each so that the depth test rejects what
+  // is hidden before it is shaded: on a software rasteriser overdraw is most of the cost.
+  for (SceneDraw& d : draws) d.distance = SqrDistanceToBox(d.bounds, frame.cameraPosition);
   std::stable_sort(draws.begin(), draws.end(), [](const SceneDraw& a, const SceneDraw& b) {
     const int ka = KindOf(a.material->shader), kb = KindOf(b.material->shader);
     if (ka != kb) return ka < kb;
-    return a.material < b.material;
+    return a.distance < b.distance;
   });
 
   const size_t opaqueCount = draws.size();
@@ -460,11 +412,17 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
           : Vector4(0);
   const Color amb = RenderSettings::ambientLight;
 
+  lights_.Build(frame.lights);
+  lights_.Upload();
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  // No face culling: content meshes do not promise a winding, and closed rooms hide their
-  // back faces behind the depth test anyway.
-  glDisable(GL_CULL_FACE);
+  // Front faces run clockwise as the camera sees them (left-handed, like the content's
+  // meshes); the clip space conversion does not mirror, so the screen sees them the same way.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  bool mirrored = false;
+  glFrontFace(GL_CW);
   glActiveTexture(GL_TEXTURE0);
 
   GlProgram* current = nullptr;
@@ -474,6 +432,7 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
     const bool blend = i >= opaqueCount || d.material->transparent;
     GlProgram* p = SceneProgram(*d.material, quality);
     if (!p) continue;
+    const bool lit = KindOf(d.material->shader) == kStandard;
     if (p != current) {
       p->Use();
       glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -481,6 +440,7 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
                   frame.cameraPosition.z);
       glUniform4f(p->Uniform("uFog"), fog.x, fog.y, fog.z, fog.w);
       glUniform3f(p->Uniform("uAmbient"), amb.r, amb.g, amb.b);
+      if (lit) lights_.Bind(p->id(), 0, 1);
       current = p;
       lastMat = nullptr;
     }
@@ -493,9 +453,14 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
       lastMat = d.material;
     }
     glUniformMatrix4fv(p->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.model));
-    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    const glm::mat3 m3(d.model);
+    // A mirroring scale turns the winding round.
+    if (const bool flip = glm::determinant(m3) < 0; flip != mirrored) {
+      glFrontFace(flip ? GL_CCW : GL_CW);
+      mirrored = flip;
+    }
+    const glm::mat3 nm = glm::transpose(glm::inverse(m3));
     glUniformMatrix3fv(p->Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
-    if (KindOf(d.material->shader) == kStandard) BindLights(*p, frame, d.bounds);
     if (blend) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -513,6 +478,8 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
 }
 
 void GlRenderer::DrawOutlines(const FrameList& frame, const Matrix4& viewProj, GLuint fbo,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backend/desktop/GlProgram.h"
+#include "backend/desktop/LightGrid.h"
 #include "backend/desktop/StaticBatcher.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
@@ -59,7 +60,6 @@ class GlRenderer {
   void DrawOutlines(const FrameList& frame, const Matrix4& viewProj, GLuint fbo, int width,
                     int height);
   void DrawUI(const UIDrawList& ui, int width, int height);
-  void BindLights(GlProgram& p, const FrameList& frame, const Bounds& worldBounds);
 
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
@@ -68,9 +68,9 @@ class GlRenderer {
   GlProgram maskProgram_, outlineProgram_, fxaaProgram_, uiProgram_;
   std::unique_ptr<Target> sceneTarget_, postTarget_, maskTarget_;
   StaticBatcher batcher_;
+  LightGrid lights_;
   GLuint emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, whiteTex_ = 0;
   std::vector<float> uiVerts_;
-  std::vector<int> lightPick_;
   std::vector<const DrawItem*> sorted_;
   uint64_t frameNo_ = 0;
   Stats stats_;

@@ -3,35 +3,45 @@
 namespace ns::shaders {
 
 namespace {
-#define NS_GLSL_LIGHTING                                                              \
-  "#ifndef MAX_LIGHTS\n#define MAX_LIGHTS 8\n#endif\n"                                \
-  "uniform vec3 uAmbient;\n"                                                          \
-  "uniform int uLightCount;\n"                                                        \
-  "uniform vec4 uLightPos[MAX_LIGHTS];\n"   /* xyz, range */                          \
-  "uniform vec4 uLightDir[MAX_LIGHTS];\n"   /* xyz travel direction, w type 0/1/2 */  \
-  "uniform vec4 uLightColor[MAX_LIGHTS];\n" /* rgb times intensity */                 \
-  "uniform vec2 uLightSpot[MAX_LIGHTS];\n"  /* cos of the outer half angle, 1/fade */ \
-  "vec3 Lighting(vec3 p, vec3 n) {\n"                                                 \
-  "  vec3 sum = uAmbient;\n"                                                          \
-  "  for (int i = 0; i < MAX_LIGHTS; ++i) {\n"                                        \
-  "    if (i >= uLightCount) break;\n"                                                \
-  "    vec3 L; float att = 1.0;\n"                                                    \
-  "    if (uLightDir[i].w > 1.5) {\n"                                                 \
-  "      L = -uLightDir[i].xyz;\n"                                                    \
-  "    } else {\n"                                                                    \
-  "      vec3 d = uLightPos[i].xyz - p;\n"                                            \
-  "      float d2 = dot(d, d);\n"                                                     \
-  "      float w = clamp(1.0 - d2 / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);\n"  \
-  "      att = w * w;\n"                                                              \
-  "      L = d * inversesqrt(max(d2, 1e-6));\n"                                       \
-  "      if (uLightDir[i].w > 0.5) {\n"                                               \
-  "        float c = dot(-L, uLightDir[i].xyz);\n"                                    \
-  "        att *= clamp((c - uLightSpot[i].x) * uLightSpot[i].y, 0.0, 1.0);\n"        \
-  "      }\n"                                                                         \
-  "    }\n"                                                                           \
-  "    sum += uLightColor[i].rgb * (att * max(dot(n, L), 0.0));\n"                    \
-  "  }\n"                                                                             \
-  "  return sum;\n"                                                                   \
+#define NS_GLSL_LIGHTING                                                                   \
+  "#ifndef MAX_LIGHTS\n#define MAX_LIGHTS 8\n#endif\n"                                     \
+  "uniform vec3 uAmbient;\n"                                                               \
+  "layout(std140) uniform LightBlock {\n"                                                  \
+  "  vec4 uLightPos[128];\n"   /* xyz, range */                                            \
+  "  vec4 uLightDir[128];\n"   /* xyz travel direction, w type 0 point 1 spot 2 sun */     \
+  "  vec4 uLightColor[128];\n" /* rgb times intensity */                                   \
+  "  vec4 uLightSpot[128];\n"  /* cos of the outer half angle, 1 / fade */                 \
+  "};\n"                                                                                   \
+  "uniform highp usampler2D uLightGrid;\n"                                                 \
+  "uniform vec4 uGrid;\n" /* origin x, origin z, 1 / cell size */                          \
+  "uniform ivec2 uGridSize;\n"                                                             \
+  "vec3 Lighting(vec3 p, vec3 n) {\n"                                                      \
+  "  vec3 sum = uAmbient;\n"                                                               \
+  "  ivec2 c = ivec2(floor((p.xz - uGrid.xy) * uGrid.z));\n"                               \
+  "  if (any(lessThan(c, ivec2(0))) || any(greaterThanEqual(c, uGridSize))) return sum;\n" \
+  "  uvec4 a = texelFetch(uLightGrid, ivec2(c.x * 2, c.y), 0);\n"                          \
+  "  uvec4 b = texelFetch(uLightGrid, ivec2(c.x * 2 + 1, c.y), 0);\n"                      \
+  "  uint ids[8] = uint[8](a.x, a.y, a.z, a.w, b.x, b.y, b.z, b.w);\n"                     \
+  "  for (int k = 0; k < MAX_LIGHTS; ++k) {\n"                                             \
+  "    if (ids[k] == 255u) break;\n"                                                       \
+  "    int i = int(ids[k]);\n"                                                             \
+  "    vec3 L; float att = 1.0;\n"                                                         \
+  "    if (uLightDir[i].w > 1.5) {\n"                                                      \
+  "      L = -uLightDir[i].xyz;\n"                                                         \
+  "    } else {\n"                                                                         \
+  "      vec3 d = uLightPos[i].xyz - p;\n"                                                 \
+  "      float d2 = dot(d, d);\n"                                                          \
+  "      float w = clamp(1.0 - d2 / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);\n"       \
+  "      att = w * w;\n"                                                                   \
+  "      L = d * inversesqrt(max(d2, 1e-6));\n"                                            \
+  "      if (uLightDir[i].w > 0.5) {\n"                                                    \
+  "        float s = dot(-L, uLightDir[i].xyz);\n"                                         \
+  "        att *= clamp((s - uLightSpot[i].x) * uLightSpot[i].y, 0.0, 1.0);\n"             \
+  "      }\n"                                                                              \
+  "    }\n"                                                                                \
+  "    sum += uLightColor[i].rgb * (att * max(dot(n, L), 0.0));\n"                         \
+  "  }\n"                                                                                  \
+  "  return sum;\n"                                                                        \
   "}\n"
 }  // namespace
 
@@ -152,11 +162,16 @@ const char* const kPostFS =
     "}\n"
     // The camera's image after the passes that come before the VHS look. Brightness is per
     // pixel and the wave only moves where we read, so both fold into the read itself.
-    "vec3 Src(vec2 uv) {\n"
+    "vec2 Wave(vec2 uv) {\n"
     "#ifdef WAVE\n"
     "  float ph = uTime * uWave.z;\n"
     "  uv += vec2(sin(uv.y * uWave.y + ph), cos(uv.x * uWave.y + ph * 0.8)) * uWave.x;\n"
     "#endif\n"
+    "  return uv;\n"
+    "}\n"
+    // `uv` has been through Wave() already: the wave is smooth enough that the few texels the
+    // tape look reads around a pixel share its displacement.
+    "vec3 Src(vec2 uv) {\n"
     "  vec3 c = texture(uScene, uv).rgb;\n"
     "#ifdef BRIGHTNESS\n"
     "  c = min(c * uBrightness, vec3(1.0));\n"
@@ -177,6 +192,7 @@ const char* const kPostFS =
     "  uv.x += (sway + inBand * (0.006 + 0.004 * jitter)) * k;\n"
     // Colour bleeding: the chroma of a tape smears sideways against the luma.
     "  float bleed = uTexel.x * (1.0 + 6.0 * uDistortion);\n"
+    "  uv = Wave(uv);\n"
     "  vec3 mid = Src(uv);\n"
     "  vec3 col = vec3(Src(uv + vec2(bleed, 0.0)).r, mid.g, Src(uv - vec2(bleed, 0.0)).b);\n"
     "  float luma = dot(col, vec3(0.299, 0.587, 0.114));\n"
@@ -190,7 +206,7 @@ const char* const kPostFS =
     "  col *= 1.0 - uVignette.x * smoothstep(uVignette.y - 0.45, uVignette.y + 0.25, r);\n"
     "  fragColor = vec4(clamp(col, 0.0, 1.0), 1.0);\n"
     "#else\n"
-    "  fragColor = vec4(Src(vUV), 1.0);\n"
+    "  fragColor = vec4(Src(Wave(vUV)), 1.0);\n"
     "#endif\n"
     "}\n";
 

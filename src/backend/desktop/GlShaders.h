@@ -4,8 +4,7 @@
 // line and the variant's defines in front of each.
 namespace ns::shaders {
 
-inline constexpr int kMaxLights = 8;
-// The cheap quality level lights each surface with fewer lamps.
+// The cheap quality level lights each pixel with its strongest few lamps.
 inline constexpr int kMaxLightsLow = 3;
 
 // Scene geometry. Variants: LIT (Standard), EMISSIVE, neither (Unlit); MAX_LIGHTS bounds the

@@ -84,9 +84,14 @@ void StaticBatcher::Append(Group& g, const DrawItem& it, uint64_t frameNo) {
     w.normal = len > 1e-12f ? n / len : v.normal;
     g.vertices.push_back(w);
   }
-  for (uint32_t idx : mesh.indices) {
-    if (idx >= mesh.vertices.size()) continue;  // a broken mesh must not read past its data
-    g.indices.push_back(m.firstVertex + idx);
+  // Vertices are baked into world space, so a mirroring scale must turn the winding here.
+  const bool mirrored = glm::determinant(glm::mat3(it.model)) < 0;
+  const size_t nv = mesh.vertices.size();
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+    if (a >= nv || b >= nv || c >= nv) continue;  // a broken mesh must not read past its data
+    if (mirrored) std::swap(b, c);
+    g.indices.insert(g.indices.end(), {m.firstVertex + a, m.firstVertex + b, m.firstVertex + c});
   }
   m.indexCount = static_cast<uint32_t>(g.indices.size()) - m.firstIndex;
   g.members.push_back(m);

@@ -24,7 +24,7 @@ class StaticBatcher {
   };
 
   // Side of the square stretch of the level one batch covers, in metres.
-  static constexpr float kCellSize = 16.f;
+  static constexpr float kCellSize = 8.f;
   // Members unseen for this many frames are dropped the next time their group is looked at.
   static constexpr uint64_t kStaleFrames = 1800;
 

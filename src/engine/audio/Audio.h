@@ -25,6 +25,12 @@ class AudioMixer {
  public:
   virtual ~AudioMixer() = default;
   virtual void OnPlay(AudioSource& src, const AudioClipPtr& clip, bool oneShot) = 0;
+  // A one-shot mixed at volumeScale times the source's volume. Mixers that keep a gain per
+  // voice override this; the default ignores the scale.
+  virtual void OnPlayOneShot(AudioSource& src, const AudioClipPtr& clip, float volumeScale) {
+    (void)volumeScale;
+    OnPlay(src, clip, true);
+  }
   virtual void OnStop(AudioSource& src) = 0;
   virtual void OnSourceDestroyed(AudioSource& src) = 0;
   // Once per frame: positions, volumes, the listener.
@@ -95,6 +101,7 @@ class RecordingMixer : public AudioMixer {
   };
   std::vector<Entry> log;
   void OnPlay(AudioSource& src, const AudioClipPtr& clip, bool oneShot) override;
+  void OnPlayOneShot(AudioSource& src, const AudioClipPtr& clip, float volumeScale) override;
   void OnStop(AudioSource& src) override;
   void OnSourceDestroyed(AudioSource& src) override;
   void Update() override;

@@ -27,11 +27,7 @@ void AudioSource::UnPause() {
 
 void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
   if (!c || !isActiveAndEnabled()) return;
-  // The one-shot is mixed at this scale on top of the source's own volume.
-  const float saved = volume;
-  volume = saved * volumeScale;
-  AudioMixer::Current().OnPlay(*this, c, true);
-  volume = saved;
+  AudioMixer::Current().OnPlayOneShot(*this, c, volumeScale);
 }
 
 bool AudioSource::isPlaying() const { return !paused_ && AudioMixer::Current().IsPlaying(*this); }

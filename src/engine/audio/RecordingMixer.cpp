@@ -27,6 +27,11 @@ void RecordingMixer::OnPlay(AudioSource& src, const AudioClipPtr& clip, bool one
       {oneShot ? Entry::OneShot : Entry::Play, clip->name, src.name(), now, loop, src.volume});
 }
 
+void RecordingMixer::OnPlayOneShot(AudioSource& src, const AudioClipPtr& clip, float volumeScale) {
+  OnPlay(src, clip, true);
+  if (clip) log.back().volume = src.volume * volumeScale;
+}
+
 void RecordingMixer::OnStop(AudioSource& src) {
   const double now = Time::realtimeSinceStartup;
   Expire(now);

@@ -72,6 +72,12 @@ class MeshRenderer : public Component {
   mutable uint64_t cachedMeshVersion_ = 0, cachedTransformVersion_ = 0;
 };
 
+// Marks every renderer under root (inactive ones too) as static, so the backend merges those
+// that share a material into few draws. Returns how many were marked.
+struct StaticBatching {
+  static int Combine(GameObject* root);
+};
+
 class Light : public Component {
  public:
   enum class Type { Point, Spot, Directional };
@@ -165,7 +171,7 @@ struct DrawItem {
   const Material* material;
   Matrix4 model;
   bool outlined = false;
-  const MeshRenderer* renderer;
+  const MeshRenderer* renderer;      // null for particles (their mesh is in world space)
   const Outline* outline = nullptr;  // colour and width of the highlight when outlined
   float distance = 0;                // from the camera to the centre of the world bounds
 };

@@ -25,6 +25,22 @@ ComponentRegistry<Outline>& Outlines() {
   return r;
 }
 
+ComponentRegistry<ParticleSystem>& Particles() {
+  static ComponentRegistry<ParticleSystem> r;
+  return r;
+}
+
+MaterialPtr DefaultParticleMaterial() {
+  static MaterialPtr m = [] {
+    auto mat = std::make_shared<Material>();
+    mat->name = "Default-Particle";
+    mat->shader = "Unlit";
+    mat->transparent = true;
+    return mat;
+  }();
+  return m;
+}
+
 void EnsureModule() {
   static bool registered = false;
   if (registered) return;
@@ -34,6 +50,7 @@ void EnsureModule() {
     Renderers().Clear();
     Lights().Clear();
     Outlines().Clear();
+    Particles().Clear();
     g_quality = 1;
     FXAA::ResetToStock();
     VHSEffect::ResetToStock();
@@ -79,6 +96,16 @@ Bounds MeshRenderer::bounds() const {
     cachedTransformVersion_ = t->version();
   }
   return cached_;
+}
+
+int StaticBatching::Combine(GameObject* root) {
+  if (!root) return 0;
+  int n = 0;
+  for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) {
+    r->isStatic = true;
+    ++n;
+  }
+  return n;
 }
 
 void MeshRenderer::OnEnable() {

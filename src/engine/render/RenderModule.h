@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/render/ComponentRegistry.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Render.h"
 
 namespace ns::render {
@@ -9,6 +10,9 @@ ComponentRegistry<Camera>& Cameras();
 ComponentRegistry<MeshRenderer>& Renderers();
 ComponentRegistry<Light>& Lights();
 ComponentRegistry<Outline>& Outlines();
+ComponentRegistry<ParticleSystem>& Particles();
+// Transparent unlit, shared by particle systems that have no material of their own.
+MaterialPtr DefaultParticleMaterial();
 void EnsureModule();
 
 }  // namespace ns::render

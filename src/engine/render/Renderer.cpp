@@ -77,6 +77,17 @@ void Renderer::BuildFrame(FrameList& out) {
     item.distance = Vec3::Distance(b.center, out.cameraPosition);
     (r->material->transparent ? out.transparent : out.opaque).push_back(item);
   });
+  render::Particles().ForEach([&](ParticleSystem* ps) {
+    if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) return;
+    const Bounds b = ps->bounds();
+    if (!GeometryUtility::TestPlanesAABB(planes, b)) return;
+    const Mesh& mesh = ps->BuildMesh(cam);
+    const Material* mat =
+        ps->material ? ps->material.get() : render::DefaultParticleMaterial().get();
+    DrawItem item{&mesh, mat, Matrix4(1), false, nullptr};
+    item.distance = Vec3::Distance(b.center, out.cameraPosition);
+    (mat->transparent ? out.transparent : out.opaque).push_back(item);
+  });
   // Opaque grouped by material (fewer state changes), near first inside a group; transparent
   // strictly far to near so that blending is right.
   std::sort(out.opaque.begin(), out.opaque.end(), [](const DrawItem& a, const DrawItem& b) {

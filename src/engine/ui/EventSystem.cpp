@@ -22,6 +22,20 @@ std::map<int, PointerState>& Pointers() {
   return p;
 }
 
+// The mouse only highlights once it has moved, so a touch screen never shows a hover.
+GameObject* gHover = nullptr;
+bool gMouseMoved = false;
+Vector2 gLastMouse{0};
+
+void SetHover(GameObject* go) {
+  if (go == gHover) return;
+  if (ui::Exists(gHover))
+    for (Selectable* s : gHover->GetComponents<Selectable>()) s->SetHovered(false);
+  gHover = go;
+  if (go)
+    for (Selectable* s : go->GetComponents<Selectable>()) s->SetHovered(true);
+}
+
 bool HitsGraphic(GameObject* go, Vector2 p) {
   const auto& comps = go->components();
   for (auto it = comps.rbegin(); it != comps.rend(); ++it) {
@@ -85,29 +99,36 @@ void Press(int id, Vector2 pos) {
   }
 }
 
-void Move(int id, Vector2 pos) {
+PointerState* Find(int id) {
   auto it = Pointers().find(id);
-  if (it == Pointers().end()) return;
-  PointerState& st = it->second;
-  st.seen = true;
-  if (!st.dragging && glm::length(pos - st.pressPosition) >= EventSystem::dragThreshold &&
-      ui::Usable(st.pressHit)) {
-    st.dragHandler = FindUp(st.pressHit, HandlesDrag);
-    st.dragging = true;
-    if (st.dragHandler) {
-      const PointerEventData data = Data(id, st, pos);
-      for (PointerHandler* ph : Enabled<PointerHandler>(st.dragHandler)) ph->OnBeginDrag(data);
+  return it == Pointers().end() ? nullptr : &it->second;
+}
+
+void Move(int id, Vector2 pos) {
+  PointerState* st = Find(id);
+  if (!st) return;
+  st->seen = true;
+  if (!st->dragging && glm::length(pos - st->pressPosition) >= EventSystem::dragThreshold &&
+      ui::Usable(st->pressHit)) {
+    st->dragHandler = FindUp(st->pressHit, HandlesDrag);
+    st->dragging = true;
+    if (GameObject* h = st->dragHandler) {
+      const PointerEventData data = Data(id, *st, pos);
+      for (PointerHandler* ph : Enabled<PointerHandler>(h)) ph->OnBeginDrag(data);
     }
+    // A handler may have reset the event system.
+    if (!(st = Find(id))) return;
   }
-  if (st.dragging && pos != st.lastPosition && ui::Usable(st.dragHandler)) {
-    const PointerEventData data = Data(id, st, pos);
-    for (PointerHandler* ph : Enabled<PointerHandler>(st.dragHandler)) ph->OnDrag(data);
-    if (ui::Usable(st.dragHandler))
-      for (Slider* s : Enabled<Slider>(st.dragHandler))
+  if (st->dragging && pos != st->lastPosition && ui::Usable(st->dragHandler)) {
+    const PointerEventData data = Data(id, *st, pos);
+    GameObject* h = st->dragHandler;
+    for (PointerHandler* ph : Enabled<PointerHandler>(h)) ph->OnDrag(data);
+    if (ui::Usable(h))
+      for (Slider* s : Enabled<Slider>(h))
         if (s->interactable) s->SetFromScreenPoint(pos);
+    if (!(st = Find(id))) return;
   }
-  // Handlers may have reset the system; look the state up again.
-  if (auto again = Pointers().find(id); again != Pointers().end()) again->second.lastPosition = pos;
+  st->lastPosition = pos;
 }
 
 void Click(GameObject* go) {
@@ -145,6 +166,7 @@ void Release(int id, Vector2 pos, bool canceled) {
 }  // namespace
 
 GameObject* EventSystem::Raycast(Vector2 p) {
+  ui::LayoutPass pass;
   const auto canvases = ui::RootCanvases();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
     if (GameObject* hit = HitIn((*it)->gameObject(), p)) return hit;
@@ -156,7 +178,12 @@ bool EventSystem::IsPointerOverUI(int pointerId) {
   return it != Pointers().end() && it->second.pressHit != nullptr;
 }
 
-void EventSystem::Reset() { Pointers().clear(); }
+void EventSystem::Reset() {
+  Pointers().clear();
+  gHover = nullptr;
+  gMouseMoved = false;
+  gLastMouse = Vector2(0);
+}
 
 void EventSystem::Process() {
   ui::EnsureModule();
@@ -173,6 +200,11 @@ void EventSystem::Process() {
     if (Input::GetMouseButtonUp(0)) Release(-1, m, false);
     if (auto it = Pointers().find(-1); it != Pointers().end() && Input::GetMouseButton(0))
       it->second.seen = true;
+    if (m != gLastMouse) gMouseMoved = true;
+    gLastMouse = m;
+    SetHover(gMouseMoved ? FindUp(Raycast(m), HandlesPress) : nullptr);
+  } else {
+    SetHover(nullptr);
   }
 
   // Copy: handlers may change what the input system holds.

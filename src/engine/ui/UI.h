@@ -64,6 +64,7 @@ class FixedFont : public Font {
   float Ascent(float size) const override { return 0.8f * size; }
 };
 
+// What the pointer can hit. Image and Text draw; other graphics only take pointer hits.
 class Graphic : public Component {
  public:
   Color color{1, 1, 1, 1};
@@ -131,14 +132,19 @@ class Selectable : public Graphic {
  public:
   bool interactable = true;
   Color normalColor{1, 1, 1, 1};
+  Color highlightedColor{1.2f, 1.2f, 1.2f, 1};  // under the mouse
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   bool isPressed() const { return pressed_; }
-  void SetPressed(bool p) { pressed_ = p; }  // the event system, while a pointer holds it
+  bool isHovered() const { return hovered_; }
+  // Set by the event system while a pointer holds the widget or the mouse is over it.
+  void SetPressed(bool p) { pressed_ = p; }
+  void SetHovered(bool h) { hovered_ = h; }
   Color stateTint() const;
 
  private:
   bool pressed_ = false;
+  bool hovered_ = false;
 };
 
 class Button : public Selectable {
@@ -214,7 +220,8 @@ class Dropdown : public Selectable {
   GameObject* list_ = nullptr;
 };
 
-// Pointer events for custom widgets (joysticks, drag areas).
+// Pointer events for custom widgets (joysticks, drag areas). The pointer finds the widget
+// through a raycast target on its object or a child: give a touch area a clear Image.
 struct PointerEventData {
   int pointerId;
   Vector2 position;  // screen pixels

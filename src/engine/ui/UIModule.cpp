@@ -26,11 +26,7 @@ std::vector<Canvas*> RootCanvases() {
   return out;
 }
 
-bool Exists(GameObject* go) {
-  if (!go) return false;
-  const auto& all = detail::AllObjects();
-  return std::find(all.begin(), all.end(), go) != all.end() && !go->destroyed();
-}
+bool Exists(GameObject* go) { return IsAlive(go); }
 
 bool Usable(GameObject* go) { return Exists(go) && go->activeInHierarchy(); }
 

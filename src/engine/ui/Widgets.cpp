@@ -16,11 +16,12 @@ void Fire(const std::vector<std::function<void(A...)>>& handlers, A... args) {
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
 
-RectTransform* Graphic::rect() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rect() const { return ui::RectOf(gameObject()); }
 
 Color Selectable::stateTint() const {
   if (!interactable) return disabledColor;
-  return pressed_ ? Mul(normalColor, pressedColor) : normalColor;
+  if (pressed_) return Mul(normalColor, pressedColor);
+  return hovered_ ? Mul(normalColor, highlightedColor) : normalColor;
 }
 
 void Button::Click() {

@@ -146,6 +146,19 @@ TEST_F(RenderTest, StockImageEffectValuesAndQualityComeBackAfterAReset) {
   EXPECT_TRUE(FXAA::enabledGlobal);
 }
 
+TEST_F(RenderTest, StaticBatchingMarksTheWholeTreeInactivePartsToo) {
+  MeshRenderer* a = Box("a", Vector3(0), opaque);
+  MeshRenderer* b = Box("b", Vector3(1, 0, 0), opaque);
+  b->transform()->SetParent(a->transform());
+  b->gameObject()->SetActive(false);
+  MeshRenderer* other = Box("other", Vector3(2, 0, 0), opaque);
+  EXPECT_EQ(StaticBatching::Combine(a->gameObject()), 2);
+  EXPECT_TRUE(a->isStatic);
+  EXPECT_TRUE(b->isStatic);
+  EXPECT_FALSE(other->isStatic);
+  EXPECT_EQ(StaticBatching::Combine(nullptr), 0);
+}
+
 TEST_F(RenderTest, NoCameraStillGivesTheInterface) {
   auto* canvas = GameObject::Create("GAME_UI")->AddComponent<Canvas>();
   auto* img = GameObject::Create("panel", canvas->transform());

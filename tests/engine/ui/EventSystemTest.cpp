@@ -64,6 +64,36 @@ TEST_F(EventSystemTest, AReleaseAwayFromThePressedButtonDoesNotClick) {
   EXPECT_EQ(clicks, 0) << "a locked cursor is the player's look, not a pointer";
 }
 
+TEST_F(EventSystemTest, TheMouseHighlightsTheButtonUnderItAndPressingDarkensIt) {
+  auto* rt = Widget("playBtn", {0, 0}, {200, 100});
+  auto* img = Add<Image>(rt);
+  img->color = {0.5f, 0.5f, 0.5f, 1};
+  auto* btn = Add<Button>(rt);
+  auto drawn = [] {
+    UIDrawList l;
+    UIRenderer::Build(l);
+    return l.quads.at(0).color.r;
+  };
+  RunFrames(1);
+  EXPECT_FALSE(btn->isHovered()) << "no hover before the mouse moves";
+  input.SetMousePosition({960, 540});
+  RunFrames(1);
+  EXPECT_TRUE(btn->isHovered());
+  EXPECT_GT(drawn(), 0.5f);
+  input.SetMouseButton(0, true);
+  RunFrames(1);
+  EXPECT_LT(drawn(), 0.5f);
+  input.SetMouseButton(0, false);
+  input.SetMousePosition({10, 10});
+  RunFrames(1);
+  EXPECT_FALSE(btn->isHovered());
+  EXPECT_FLOAT_EQ(drawn(), 0.5f);
+  btn->interactable = false;
+  UIDrawList l;
+  UIRenderer::Build(l);
+  EXPECT_LT(l.quads[0].color.a, 1.f) << "a disabled button fades";
+}
+
 TEST_F(EventSystemTest, TouchesReachPointerHandlersWithTheirIds) {
   auto* area = Widget("JoystickLeft", {-500, 0}, {600, 600});
   Add<Image>(area)->color = Color::Clear();

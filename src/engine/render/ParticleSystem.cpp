@@ -1,0 +1,181 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/render/RenderModule.h"
+
+namespace ns {
+
+namespace {
+constexpr float kGravity = 9.81f;
+constexpr float kMaxStep = 1.f / 30.f;
+}  // namespace
+
+template <class F>
+void ParticleSystem::ForSelfAndChildren(bool withChildren, F f) {
+  if (!withChildren || !gameObject()) {
+    f(*this);
+    return;
+  }
+  for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) f(*p);
+}
+
+float ParticleSystem::Uniform(float lo, float hi) {
+  return lo + (hi - lo) * std::uniform_real_distribution<float>(0.f, 1.f)(rng_);
+}
+
+bool ParticleSystem::isEmitting() const {
+  return state_ == State::Playing && (looping || time_ < duration);
+}
+
+void ParticleSystem::Play(bool withChildren) {
+  ForSelfAndChildren(withChildren, [](ParticleSystem& p) {
+    if (p.state_ == State::Stopped) {
+      p.time_ = 0;
+      p.emitCarry_ = 0;
+    }
+    p.state_ = State::Playing;
+  });
+}
+
+void ParticleSystem::Stop(bool withChildren, bool clear) {
+  ForSelfAndChildren(withChildren, [clear](ParticleSystem& p) {
+    p.state_ = State::Stopped;
+    if (clear) p.particles_.clear();
+  });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+  ForSelfAndChildren(withChildren, [](ParticleSystem& p) { p.particles_.clear(); });
+}
+
+void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
+  ForSelfAndChildren(withChildren, [t, restart](ParticleSystem& p) {
+    if (restart) {
+      p.particles_.clear();
+      p.time_ = 0;
+      p.emitCarry_ = 0;
+    }
+    p.state_ = State::Playing;
+    for (float left = std::max(t, 0.f); left > 0;) {
+      const float dt = std::min(left, kMaxStep);
+      p.Step(dt);
+      left -= dt;
+    }
+    p.state_ = State::Paused;
+  });
+}
+
+void ParticleSystem::Emit(int count) {
+  const Transform* t = transform();
+  const float spread = Mathf::Clamp(coneAngle, 0.f, 180.f) * Mathf::Deg2Rad;
+  for (int i = 0; i < count && int(particles_.size()) < maxParticles; ++i) {
+    const float a = Uniform(0, 2 * Mathf::PI);
+    const float r = coneRadius * std::sqrt(Uniform(0, 1));
+    const Vector3 local(std::cos(a) * r, std::sin(a) * r, 0);
+    // Uniform over the cone's cap, not bunched at its axis.
+    const float cosTheta = Uniform(std::cos(spread), 1);
+    const float sinTheta = std::sqrt(std::max(0.f, 1 - cosTheta * cosTheta));
+    const float b = Uniform(0, 2 * Mathf::PI);
+    const Vector3 dir(std::cos(b) * sinTheta, std::sin(b) * sinTheta, cosTheta);
+    particles_.push_back({t->TransformPoint(local), t->TransformDirection(dir) * startSpeed, 0,
+                          std::max(startLifetime, 1e-3f), startSize, startColor});
+  }
+}
+
+void ParticleSystem::Step(float dt) {
+  if (dt <= 0) return;
+  const Vector3 g(0, -kGravity * gravityModifier, 0);
+  const float keep = std::max(0.f, 1 - drag * dt);
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.velocity = (p.velocity + g * dt) * keep;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+  if (isEmitting()) {
+    const float span = looping ? dt : std::min(dt, std::max(duration - time_, 0.f));
+    emitCarry_ += std::max(rateOverTime, 0.f) * span;
+    const int n = int(emitCarry_);
+    emitCarry_ -= float(n);
+    Emit(n);
+  }
+  time_ += dt;
+  if (looping && duration > 0 && time_ >= duration) time_ = std::fmod(time_, duration);
+  if (!looping && time_ >= duration && particles_.empty() && state_ == State::Playing)
+    state_ = State::Stopped;
+}
+
+void ParticleSystem::Update() {
+  if (state_ == State::Paused) return;
+  if (state_ == State::Stopped && particles_.empty()) return;
+  for (float left = Time::deltaTime; left > 0;) {
+    const float dt = std::min(left, kMaxStep);
+    Step(dt);
+    left -= dt;
+  }
+}
+
+Bounds ParticleSystem::bounds() const {
+  if (particles_.empty()) return Bounds(transform()->position(), Vector3(0));
+  Vector3 lo(particles_[0].position), hi(lo);
+  float big = 0;
+  for (const Particle& p : particles_) {
+    lo = glm::min(lo, p.position);
+    hi = glm::max(hi, p.position);
+    big = std::max(big, p.size * std::max(endSizeMultiplier, 1.f));
+  }
+  lo -= Vector3(big * 0.5f);
+  hi += Vector3(big * 0.5f);
+  return Bounds((lo + hi) * 0.5f, hi - lo);
+}
+
+const Mesh& ParticleSystem::BuildMesh(const Camera* cam) {
+  mesh_.vertices.clear();
+  mesh_.indices.clear();
+  Vector3 right = Vec3::right, up = Vec3::up, toward = Vec3::back;
+  if (cam) {
+    right = cam->transform()->right();
+    up = cam->transform()->up();
+    toward = -cam->transform()->forward();
+  }
+  mesh_.vertices.reserve(particles_.size() * 4);
+  mesh_.indices.reserve(particles_.size() * 6);
+  for (const Particle& p : particles_) {
+    const float f = Mathf::Clamp01(p.age / p.life);
+    const float half = 0.5f * p.size * Mathf::LerpUnclamped(1, endSizeMultiplier, f);
+    Color c = p.color;
+    c.a *= Mathf::LerpUnclamped(1, endAlpha, f);
+    const Vector3 rx = right * half, uy = up * half;
+    const uint32_t base = uint32_t(mesh_.vertices.size());
+    mesh_.vertices.push_back({p.position - rx - uy, toward, {0, 1}, c});
+    mesh_.vertices.push_back({p.position + rx - uy, toward, {1, 1}, c});
+    mesh_.vertices.push_back({p.position + rx + uy, toward, {1, 0}, c});
+    mesh_.vertices.push_back({p.position - rx + uy, toward, {0, 0}, c});
+    for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) mesh_.indices.push_back(base + k);
+  }
+  mesh_.bounds = bounds();
+  ++mesh_.version;
+  return mesh_;
+}
+
+void ParticleSystem::Start() {
+  if (playOnAwake && state_ == State::Stopped && particles_.empty()) Play(false);
+}
+
+void ParticleSystem::OnEnable() {
+  render::EnsureModule();
+  render::Particles().Add(this);
+  // Seeded from the object's name so a replayed run looks the same.
+  if (gameObject()) rng_.seed(uint32_t(std::hash<std::string>()(name()) | 1u));
+}
+
+void ParticleSystem::OnDisable() {
+  render::Particles().Remove(this);
+  particles_.clear();
+  state_ = State::Stopped;
+}
+
+}  // namespace ns
