@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
 #include "game/core/GameManager.h"
 #include "game/player/PlayerCntrl.h"
 
@@ -168,7 +169,10 @@ bool PlayerBot::SmilerThreat(bool& audible) {
         d < hearingDistance)
       audible = true;
   const Vector3 fwd = player->camT ? player->camT->forward() : player->transform()->forward();
-  const bool seen = d < hideDistance && CanSee(Eye(), fwd, p + Vector3(0, 1.5f, 0), s);
+  // Only a body that is drawn can be seen: a Smiler not yet awake is hidden.
+  bool shown = false;
+  for (MeshRenderer* r : s->GetComponentsInChildren<MeshRenderer>()) shown |= r->enabled();
+  const bool seen = shown && d < hideDistance && CanSee(Eye(), fwd, p + Vector3(0, 1.5f, 0), s);
   return seen || audible;
 }
 
