@@ -352,6 +352,10 @@ GameObject* BuildSmiler(const LevelMap& m, const LevelEntity& e, const LevelAsse
   c->stepClips = a.smilerSteps;
   c->activateTime = Tuned(m, "smiler", "activateTime", c->activateTime);
   c->chaseTime = Tuned(m, "smiler", "chaseTime", c->chaseTime);
+  c->normalSpeed = Tuned(m, "smiler", "normalSpeed", c->normalSpeed);
+  c->alertedSpeed = Tuned(m, "smiler", "alertedSpeed", c->alertedSpeed);
+  c->chaseSpeed = Tuned(m, "smiler", "chaseSpeed", c->chaseSpeed);
+  c->fleeSpeed = Tuned(m, "smiler", "fleeSpeed", c->fleeSpeed);
   c->waitingTime = {Tuned(m, "smiler", "waitMin", 1), Tuned(m, "smiler", "waitMax", 4)};
   model->AddComponent<SmilerAnimHelper>()->owner = c;
 #else

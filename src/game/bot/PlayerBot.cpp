@@ -44,6 +44,8 @@ const char* PlayerBot::StateName(BotState s) {
       return "ToCabinet";
     case BotState::InCabinet:
       return "InCabinet";
+    case BotState::Flee:
+      return "Flee";
     case BotState::Done:
       return "Done";
   }
@@ -163,17 +165,36 @@ bool PlayerBot::SmilerThreat(bool& audible) {
   if (!s) return false;
   const Vector3 p = s->transform().position();
   const float d = Flat(p, Feet());
-  // The chase has its own loud music.
-  for (AudioSource* src : s->GetComponentsInChildren<AudioSource>())
-    if (src->isPlaying() && src->clip && src->clip->name.find("chase") != std::string::npos &&
-        d < hearingDistance)
-      audible = true;
+  // The chase has its own loud music; its steps and its breathing carry a little way too.
+  for (AudioSource* src : s->GetComponentsInChildren<AudioSource>()) {
+    if (!src->isPlaying() || !src->clip) continue;
+    const bool chase = src->clip->name.find("chase") != std::string::npos;
+    if (d < (chase ? hearingDistance : stepHearingDistance)) audible = true;
+  }
   const Vector3 fwd = player->camT ? player->camT->forward() : player->transform()->forward();
   // Only a body that is drawn can be seen: a Smiler not yet awake is hidden.
   bool shown = false;
   for (MeshRenderer* r : s->GetComponentsInChildren<MeshRenderer>()) shown |= r->enabled();
   const bool seen = shown && d < hideDistance && CanSee(Eye(), fwd, p + Vector3(0, 1.5f, 0), s);
+  if (seen || audible) smilerAt_ = p;
   return seen || audible;
+}
+
+int PlayerBot::FleePoint() const {
+  // Somewhere ahead of us and away from it, not too far to reach.
+  const Vector3 me = Feet();
+  const Vector3 away = Vec3::Normalized(Vector3(me.x - smilerAt_.x, 0, me.z - smilerAt_.z));
+  int best = -1;
+  float bestScore = -1e9f;
+  for (size_t i = 0; i < explorePoints.size(); ++i) {
+    const Vector3& p = explorePoints[i];
+    const float d = Flat(p, me);
+    if (d < 6 || d > 30) continue;
+    const Vector3 dir = Vec3::Normalized(Vector3(p.x - me.x, 0, p.z - me.z));
+    const float score = Flat(p, smilerAt_) + 8 * glm::dot(dir, away);
+    if (score > bestScore) bestScore = score, best = int(i);
+  }
+  return best;
 }
 
 float PlayerBot::PathLength(const Vector3& from, const Vector3& to) {
@@ -350,6 +371,10 @@ void PlayerBot::Update() {
   }
   bool audible = false;
   const bool threat = SmilerThreat(audible);
+  if (threat != threatened_) {
+    threatened_ = threat;
+    Events::Emit("bot", {{"threat", threat}, {"heard", audible}});
+  }
   if (threat) lastSmilerSign_ = Time::time;
 
   if (inLocker) {
@@ -362,17 +387,30 @@ void PlayerBot::Update() {
     return;
   }
 
-  // A chase before the last lever: hide if a cabinet is close; after it, run for the exit.
-  if (threat && !AllLeversPulled() && state_ != BotState::ToCabinet) {
-    const int cab = NearestOpen(cabinets_, cabinetReach);
+  // A chase before the last lever: hide if a cabinet is close, else run away from it; after
+  // the last lever there is no hiding from it, only the exit.
+  const bool chased = !AllLeversPulled() && (threat || Time::time - lastSmilerSign_ < 3);
+  if (chased && state_ != BotState::ToCabinet) {
+    int cab = NearestOpen(cabinets_, cabinetReach);
+    // Not one that means running into its arms.
+    if (cab >= 0 &&
+        Flat(cabinets_[size_t(cab)].stand, smilerAt_) < Flat(cabinets_[size_t(cab)].stand, Feet()))
+      cab = -1;
     if (cab >= 0) {
       SetTarget(&cabinets_, cab);
       SetState(BotState::ToCabinet, "smiler");
+    } else if (state_ != BotState::Flee || Time::time >= nextFleePick_) {
+      fleeTarget_ = FleePoint();
+      nextFleePick_ = Time::time + 3;
+      SetTarget(nullptr, -1);
+      path_.clear();
+      SetState(BotState::Flee, "smiler");
     }
   }
-  if (state_ == BotState::ToCabinet && !threat && Time::time - lastSmilerSign_ > calmTime)
+  if ((state_ == BotState::ToCabinet || state_ == BotState::Flee) && !chased &&
+      Time::time - lastSmilerSign_ > calmTime)
     state_ = BotState::Explore;
-  if (state_ != BotState::ToCabinet) ChooseGoal();
+  if (state_ != BotState::ToCabinet && state_ != BotState::Flee) ChooseGoal();
 
   Known* target = Target();
   Vector3 goal;
@@ -399,6 +437,12 @@ void PlayerBot::Update() {
       }
       return;
     }
+  } else if (state_ == BotState::Flee && fleeTarget_ >= 0) {
+    goal = explorePoints[size_t(fleeTarget_)];
+    if (Flat(goal, Feet()) < 1.5f) nextFleePick_ = 0;
+  } else if (state_ == BotState::Flee && fleeTarget_ >= 0) {
+    goal = explorePoints[size_t(fleeTarget_)];
+    if (Flat(goal, Feet()) < 1.5f) nextFleePick_ = 0;
   } else if (exploreTarget_ >= 0) {
     goal = explorePoints[size_t(exploreTarget_)];
   } else {
@@ -420,7 +464,8 @@ void PlayerBot::Update() {
     stuckRef_ = Feet();
     nextStuckCheck_ = Time::time + 1.5f;
   }
-  const bool hurry = threat || AllLeversPulled();
+  const bool hurry =
+      threat || AllLeversPulled() || state_ == BotState::Flee || state_ == BotState::ToCabinet;
   Steer(next, true, hurry || Flat(Feet(), goal) > 10.f);
 }
 

@@ -16,17 +16,18 @@ class PlayerCntrl;
 // nearby cabinet, and leaves through the exit once it is open.
 class PlayerBot : public Component {
  public:
-  enum class BotState { WaitIntro, Explore, ToLever, ToExit, ToCabinet, InCabinet, Done };
+  enum class BotState { WaitIntro, Explore, ToLever, ToExit, ToCabinet, InCabinet, Flee, Done };
 
   PlayerCntrl* player = nullptr;
   // Places worth walking to while looking for things (room middles, corridor bends), set by
   // the scene from the level's layout.
   std::vector<Vector3> explorePoints;
   float viewDistance = 22;
-  float viewHalfAngle = 70;    // degrees either side of the view direction
-  float hideDistance = 14;     // a Smiler seen this close sends the bot to a cabinet
-  float cabinetReach = 14;     // how far a cabinet may be for hiding to be worth it
-  float hearingDistance = 30;  // the chase can be heard this far
+  float viewHalfAngle = 70;        // degrees either side of the view direction
+  float hideDistance = 20;         // a Smiler seen this close sends the bot to a cabinet
+  float cabinetReach = 20;         // how far a cabinet may be for hiding to be worth it
+  float stepHearingDistance = 13;  // its steps and breath carry this far
+  float hearingDistance = 30;      // the chase can be heard this far
   float calmTime = 8;  // seconds without seeing or hearing the Smiler before leaving a cabinet
 
   BotState state() const { return state_; }
@@ -50,6 +51,7 @@ class PlayerBot : public Component {
   bool CanSee(const Vector3& eye, const Vector3& forward, const Vector3& point,
               GameObject* target) const;
   bool SmilerThreat(bool& audible);
+  int FleePoint() const;
   void ChooseGoal();
   bool PlanTo(const Vector3& goal);
   void Steer(const Vector3& toward, bool walk, bool run);
@@ -82,6 +84,10 @@ class PlayerBot : public Component {
   float lingerUntil_ = 0;  // a moment to watch what was just used
   Vector3 stuckRef_{0};
   bool interactHeld_ = false;
+  bool threatened_ = false;
+  Vector3 smilerAt_{0};  // where it was last seen or heard
+  int fleeTarget_ = -1;
+  float nextFleePick_ = 0;
   int pulledCount_ = 0;
   int useAttempts_ = 0;
 };
