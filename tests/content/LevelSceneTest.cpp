@@ -139,19 +139,24 @@ TEST_F(LevelScene, BotHidesFromAChaseInANearCabinetAndComesOutWhenCalm) {
   Load();
   auto* bot = GameObject::FindObjectOfType<PlayerBot>();
   ASSERT_NE(bot, nullptr);
-  // Wait until the bot has seen a cabinet close by, then let the chase be heard.
+  // Wait until the bot has seen a cabinet close by, then let the chase be heard from the far
+  // side of the player.
+  Vector3 cabinetAt(0);
   ASSERT_TRUE(RunUntil(
       [&] {
         for (CabinetCntrl* c : GameObject::FindObjectsOfType<CabinetCntrl>())
           if (glm::distance(c->transform()->position(),
                             PlayerCntrl::Instance->transform()->position()) < 8)
             for (auto& e : EventsOf("bot"))
-              if (e.value("name", "") == c->gameObject()->name) return true;
+              if (e.value("name", "") == c->gameObject()->name) {
+                cabinetAt = c->transform()->position();
+                return true;
+              }
         return false;
       },
       300, 1.f / 30.f));
-  GameObject* smiler =
-      FakeChasingSmiler(PlayerCntrl::Instance->transform()->position() + Vector3(0, 0, 0.5f));
+  const Vector3 me = PlayerCntrl::Instance->transform()->position();
+  GameObject* smiler = FakeChasingSmiler(me - Vec3::Normalized(cabinetAt - me) * 10.f);
   ASSERT_TRUE(RunUntil([] { return PlayerCntrl::Instance->IsInLocker(); }, 30, 1.f / 30.f))
       << PlayerBot::StateName(bot->state());
   EXPECT_FALSE(EventsOf("hide").empty());

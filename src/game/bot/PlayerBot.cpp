@@ -161,22 +161,27 @@ void PlayerBot::Observe() {
 
 bool PlayerBot::SmilerThreat(bool& audible) {
   audible = false;
-  GameObject* s = GameObject::FindWithTag("Smiler");
-  if (!s) return false;
-  const Vector3 p = s->transform().position();
-  const float d = Flat(p, Feet());
-  // The chase has its own loud music; its steps and its breathing carry a little way too.
-  for (AudioSource* src : s->GetComponentsInChildren<AudioSource>()) {
-    if (!src->isPlaying() || !src->clip) continue;
-    const bool chase = src->clip->name.find("chase") != std::string::npos;
-    if (d < (chase ? hearingDistance : stepHearingDistance)) audible = true;
-  }
+  bool seen = false;
   const Vector3 fwd = player->camT ? player->camT->forward() : player->transform()->forward();
-  // Only a body that is drawn can be seen: a Smiler not yet awake is hidden.
-  bool shown = false;
-  for (MeshRenderer* r : s->GetComponentsInChildren<MeshRenderer>()) shown |= r->enabled();
-  const bool seen = shown && d < hideDistance && CanSee(Eye(), fwd, p + Vector3(0, 1.5f, 0), s);
-  if (seen || audible) smilerAt_ = p;
+  for (GameObject* s : GameObject::FindGameObjectsWithTag("Smiler")) {
+    const Vector3 p = s->transform().position();
+    const float d = Flat(p, Feet());
+    // The chase has its own loud music; its steps and its breathing carry a little way too.
+    bool heard = false;
+    for (AudioSource* src : s->GetComponentsInChildren<AudioSource>()) {
+      if (!src->isPlaying() || !src->clip) continue;
+      const bool chase = src->clip->name.find("chase") != std::string::npos;
+      if (d < (chase ? hearingDistance : stepHearingDistance)) heard = true;
+    }
+    // Only a body that is drawn can be seen: a Smiler not yet awake is hidden.
+    bool shown = false;
+    for (MeshRenderer* r : s->GetComponentsInChildren<MeshRenderer>()) shown |= r->enabled();
+    const bool inSight =
+        shown && d < hideDistance && CanSee(Eye(), fwd, p + Vector3(0, 1.5f, 0), s);
+    if (heard || inSight) smilerAt_ = p;
+    audible |= heard;
+    seen |= inSight;
+  }
   return seen || audible;
 }
 
