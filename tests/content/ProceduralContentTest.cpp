@@ -116,6 +116,23 @@ TEST(Meshes, BoxUvsAreInMetres) {
   EXPECT_EQ(wall->bounds.size(), Vector3(10, 3, 0));
 }
 
+TEST(Meshes, SignsAndFacesAreUprightAndUnmirrored) {
+  // Seen from the front, the texture's left edge is on the viewer's left and its top row on top.
+  for (const MeshPtr& m : {ProceduralMeshes::ExitDoor(), ProceduralMeshes::SmilerFace()}) {
+    const Vertex* hi = nullptr;
+    const Vertex* lo = nullptr;
+    for (const Vertex& v : m->vertices)
+      if (v.normal == Vector3(0, 0, 1) && v.uv.x + v.uv.y >= 1.99f)
+        hi = &v;  // u = 1, v = 1
+      else if (v.normal == Vector3(0, 0, 1) && v.uv.x + v.uv.y <= 0.01f)
+        lo = &v;
+    ASSERT_TRUE(hi && lo) << m->name;
+    EXPECT_GT(hi->position.y, lo->position.y) << m->name;
+    // Facing -Z towards the front, the viewer's right is -X.
+    EXPECT_LT(hi->position.x, lo->position.x) << m->name;
+  }
+}
+
 struct SoundCase {
   const char* name;
   std::function<AudioClipPtr()> make;

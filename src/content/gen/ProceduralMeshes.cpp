@@ -14,8 +14,9 @@ MeshBuilder& MeshBuilder::Quad(const Vector3& center, const Vector3& normal, con
   const Vector3 r = right * (size.x * 0.5f), u = up * (size.y * 0.5f);
   const uint32_t base = uint32_t(mesh_->vertices.size());
   const Vector3 corners[4] = {center - r - u, center + r - u, center + r + u, center - r + u};
+  // v grows upwards: the renderer puts a texture's top row at v = 1.
   const Vector2 uvs[4] = {
-      {uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
+      {uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
   for (int i = 0; i < 4; ++i) mesh_->vertices.push_back({corners[i], normal, uvs[i], color});
   // Seen from the normal side the corners run clockwise: front faces for the renderer.
   for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) mesh_->indices.push_back(base + i);
@@ -42,7 +43,7 @@ MeshBuilder& MeshBuilder::Box(const Vector3& c, const Vector3& s, float uvScale,
     const Vector3 up = glm::cross(f.r, f.n);
     const Vector3 corner = centre - f.r * (f.w * 0.5f) - up * (f.hgt * 0.5f);
     const float u0 = glm::dot(corner, f.r) * uvScale, v0 = glm::dot(corner, up) * uvScale;
-    Quad(centre, f.n, f.r, {f.w, f.hgt}, {u0, -(v0 + f.hgt * uvScale)}, {u0 + f.w * uvScale, -v0},
+    Quad(centre, f.n, f.r, {f.w, f.hgt}, {u0, v0}, {u0 + f.w * uvScale, v0 + f.hgt * uvScale},
          color);
   }
   return *this;

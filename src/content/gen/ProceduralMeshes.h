@@ -12,7 +12,8 @@ class MeshBuilder {
   static constexpr unsigned kAllFaces = 0x3f;
   MeshBuilder& Box(const Vector3& center, const Vector3& size, float uvScale = 1.f,
                    unsigned faces = kAllFaces, Color color = Color::White());
-  // Rectangle facing `normal`; u runs along `right` (the viewer's right), v from the top down.
+  // Rectangle facing `normal`; u runs along `right` (the viewer's right), v upwards (v = 1 is
+  // a texture's top row).
   MeshBuilder& Quad(const Vector3& center, const Vector3& normal, const Vector3& right,
                     Vector2 size, Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1},
                     Color color = Color::White());
