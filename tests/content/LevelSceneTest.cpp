@@ -169,6 +169,9 @@ TEST_F(LevelScene, BotHidesFromAChaseInANearCabinetAndComesOutWhenCalm) {
         return !PlayerCntrl::Instance->IsInLocker() && PlayerCntrl::Instance->ControlsEnabled();
       },
       30, 1.f / 30.f));
+  // Out of the cabinet the eye is back at standing height.
+  RunSeconds(0.5f, 1.f / 30.f);
+  EXPECT_NEAR(PlayerCntrl::Instance->camT->position().y, 1.62f, 0.15f);
 }
 
 }  // namespace

@@ -528,11 +528,14 @@ LevelBuilder::Result LevelBuilder::BuildScene(const LevelMap& m, const LevelAsse
   auto* heart = Child(player, "Heartbeat")->AddComponent<AudioSource>();
   heart->clip = a.heartbeat;
   heart->loop = true;
-  GameObject* rig = Child(player, "CamAnim");
+  // The eye height sits on "Head" so that the animated rig and the camera rest at zero: the
+  // player puts the camera back at its local origin when it leaves a cabinet.
+  GameObject* head = Child(player, "Head", {0, kEyeHeight, 0});
+  GameObject* rig = Child(head, "CamAnim");
   auto* camAnim = rig->AddComponent<Animator>();
   camAnim->controller = a.camera;
   rig->AddComponent<CamAnimHelper>()->fallClip = a.fall;
-  GameObject* camObj = Child(rig, "Main Camera", {0, kEyeHeight, 0});
+  GameObject* camObj = Child(rig, "Main Camera");
   camObj->tag = "MainCamera";
   auto* cam = camObj->AddComponent<Camera>();
   cam->fieldOfView = 60;

@@ -10,6 +10,7 @@
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
+#include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/player/PlayerCntrl.h"
 
@@ -383,14 +384,20 @@ void PlayerBot::Update() {
   if (threat) lastSmilerSign_ = Time::time;
 
   if (inLocker) {
-    SetState(BotState::InCabinet, "hidden");
     input_.SetAxes(0, 0);
-    if (Time::time - lastSmilerSign_ > calmTime) {
-      PressInteract();  // out again
-      SetState(BotState::Explore, "calm");
+    if (state_ != BotState::InCabinet) {
+      SetState(BotState::InCabinet, "hidden");
+      hiddenSince_ = Time::time;
+      leaving_ = false;
+    }
+    // Out again once it has been quiet for a while; the door takes a moment to open.
+    if (!leaving_ && Time::time - lastSmilerSign_ > calmTime && Time::time - hiddenSince_ > 2) {
+      PressInteract();
+      leaving_ = true;
     }
     return;
   }
+  if (state_ == BotState::InCabinet) SetState(BotState::Explore, "calm");
 
   // A chase before the last lever: hide if a cabinet is close, else run away from it; after
   // the last lever there is no hiding from it, only the exit.
@@ -437,7 +444,13 @@ void PlayerBot::Update() {
       if (UseTarget(*target) && wasLever) {
         target->done = true;
         ++pulledCount_;
-        lingerUntil_ = Time::time + 0.8f;
+        lingerUntil_ = Time::time + 0.5f;
+        // In the modes with the Smiler the noise brings it here: get away from the lever.
+        if (GameData::data && (GameData::data->gameMode == 1 || GameData::data->gameMode == 3) &&
+            !AllLeversPulled()) {
+          lastSmilerSign_ = Time::time;
+          smilerAt_ = target->obj->transform().position();
+        }
         Events::Emit("bot", {{"pulled", target->obj->name}});
       }
       return;

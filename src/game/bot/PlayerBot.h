@@ -85,6 +85,8 @@ class PlayerBot : public Component {
   Vector3 stuckRef_{0};
   bool interactHeld_ = false;
   bool threatened_ = false;
+  bool leaving_ = false;
+  float hiddenSince_ = 0;
   Vector3 smilerAt_{0};  // where it was last seen or heard
   int fleeTarget_ = -1;
   float nextFleePick_ = 0;
