@@ -241,10 +241,11 @@ ClipPtr AnimationClips::SmilerWalk() {
 
 ClipPtr AnimationClips::SmilerAttack() {
   auto c = NewClip("Attack", 1.f, false);
+  // A short lunge: the face must stay in front of the dying player's eye, not pass through it.
   c->curves.push_back(Curve("Body", {{0.f, {0, 0, 0}, {8, 0, 0}},
-                                     {0.15f, {0, 0.1f, 0.35f}, {-10, 0, 0}},
-                                     {0.5f, {0, 0.05f, 0.5f}, {18, 0, 0}},
-                                     {1.f, {0, 0, 0.45f}, {15, 0, 0}}}));
+                                     {0.15f, {0, 0.06f, 0.12f}, {-6, 0, 0}},
+                                     {0.5f, {0, 0.02f, 0.18f}, {6, 0, 0}},
+                                     {1.f, {0, 0, 0.15f}, {5, 0, 0}}}));
   for (const char* arm : {"ArmL", "ArmR"})
     c->curves.push_back(Curve(arm,
                               {{0.f, {}, {0, 0, 0}},

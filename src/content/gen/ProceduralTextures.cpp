@@ -287,6 +287,21 @@ TexturePtr ProceduralTextures::Concrete(int size) {
   return cv.tex;
 }
 
+TexturePtr ProceduralTextures::VentSlits(int size) {
+  size = Pow2(size, 16);
+  Canvas cv("VentSlits", size, size);
+  cv.Fill([](float u, float v, float* c) {
+    const float slit = std::fmod(v * 6.f, 1.f);
+    const float edge = std::min(u, 1.f - u) * 8.f;
+    c[0] = 1.f;
+    c[1] = 0.9f;
+    c[2] = 0.65f;
+    c[3] = (slit > 0.35f && slit < 0.65f) ? std::clamp(edge, 0.f, 1.f) * 0.8f : 0.f;
+  });
+  cv.tex->repeat = false;
+  return cv.tex;
+}
+
 TexturePtr ProceduralTextures::BlobShadow(int size) {
   size = Pow2(size, 16);
   Canvas cv("BlobShadow", size, size);

@@ -20,6 +20,7 @@ class ProceduralTextures {
   static TexturePtr SmilerFace(int size = 256);       // glowing eyes and a wide grin on clear
   static TexturePtr Concrete(int size = 128);         // pillars and frames
   static TexturePtr BlobShadow(int size = 64);        // soft dark spot, alpha only
+  static TexturePtr VentSlits(int size = 64);         // light through a locker's vents, alpha only
 
   // Smooth value noise in [0, 1], tiling with the given period (cells).
   static float TileNoise(float x, float y, int period, uint32_t seed);

@@ -42,6 +42,9 @@ std::shared_ptr<const LevelAssets> LevelAssets::Build(int quality) {
   a->smilerFace->transparent = true;
   a->blobShadow = Mat("BlobShadow", ProceduralTextures::BlobShadow(64), Color(0, 0, 0, 0.6f));
   a->blobShadow->transparent = true;
+  a->cabinetVents = Mat("CabinetVents", ProceduralTextures::VentSlits(64),
+                        Color(1, 0.9f, 0.7f, 0.8f), Color(0.5f, 0.42f, 0.28f));
+  a->cabinetVents->transparent = true;
   a->doorFrame = Mat("DoorFrame", ProceduralTextures::Concrete(64), Color(0.5f, 0.45f, 0.35f));
 
   a->lightPanel = ProceduralMeshes::LightPanel();

@@ -13,7 +13,7 @@ namespace ns::content {
 struct LevelAssets {
   // Materials.
   MaterialPtr wall, pillar, carpet, ceiling, lampOn, lampDead, lever, leverMark, exitDoor,
-      exitFrame, exitMark, cabinet, smilerBody, smilerFace, doorFrame, blobShadow;
+      exitFrame, exitMark, cabinet, smilerBody, smilerFace, doorFrame, blobShadow, cabinetVents;
   // Meshes.
   MeshPtr lightPanel, leverPlate, leverHandle, marker, exitDoorMesh, exitFrameMesh, cabinetBody,
       cabinetDoor, smilerBodyMesh, smilerArm, smilerLeg, smilerFaceMesh, doorFrameMesh;

@@ -269,6 +269,10 @@ GameObject* BuildCabinet(const LevelEntity& e, const LevelAssets& a, int i) {
   Draw(Child(model, "Body"), a.cabinetBody, a.cabinet);
   GameObject* hinge = Child(model, "Door", {-0.39f, 0, 0.3f});
   Draw(hinge, a.cabinetDoor, a.cabinet);
+  // From inside, the room's light shows through the door's vents.
+  Draw(Child(hinge, "Vents", {0.39f, 1.55f, -0.014f}),
+       MeshBuilder("Vents").Quad({0, 0, 0}, {0, 0, -1}, {1, 0, 0}, {0.36f, 0.22f}).Finish(),
+       a.cabinetVents);
   auto* anim = model->AddComponent<Animator>();
   anim->controller = a.cabinetAnim;
   GameObject* camPoint = Child(cab, "CamPoint", {0, 1.55f, 0.02f});
