@@ -295,14 +295,16 @@ GLuint GlRenderer::TextureFor(const Texture* tex, const TexturePtr* owner, int q
       g.levels = 1 + static_cast<int>(std::floor(std::log2(std::max(tex->width, tex->height))));
     }
     const GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    // Bilinear inside the nearest mip level: half the texel reads of trilinear filtering, which
+    // a software rasteriser feels on every pixel, for a difference hard to see in a dim maze.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                     tex->filterNearest ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    tex->mipmaps
-                        ? (tex->filterNearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR)
-                        : (tex->filterNearest ? GL_NEAREST : GL_LINEAR));
+    glTexParameteri(
+        GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+        tex->mipmaps ? (tex->filterNearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST)
+                     : (tex->filterNearest ? GL_NEAREST : GL_LINEAR));
     g.version = tex->version;
     g.width = tex->width;
     g.height = tex->height;
