@@ -24,12 +24,16 @@ OpenALMixer::OpenALMixer() = default;
 
 OpenALMixer::~OpenALMixer() {
   if (!context_) return;
+  // A mixer that replaced this one may own the current context by now: clean up in ours, then
+  // give theirs back.
+  ALCcontext* previous = alcGetCurrentContext();
+  alcMakeContextCurrent(context_);
   for (Voice& v : voices_) {
     alSourceStop(v.id);
     alDeleteSources(1, &v.id);
   }
   for (auto& [k, b] : buffers_) alDeleteBuffers(1, &b.id);
-  alcMakeContextCurrent(nullptr);
+  alcMakeContextCurrent(previous == context_ ? nullptr : previous);
   alcDestroyContext(context_);
   alcCloseDevice(device_);
 }
