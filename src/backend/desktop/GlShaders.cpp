@@ -171,8 +171,15 @@ const char* const kPostFS =
     "}\n"
     // `uv` has been through Wave() already: the wave is smooth enough that the few texels the
     // tape look reads around a pixel share its displacement.
+    // Without the wave every read lands on a whole pixel: a plain fetch, no filtering to pay
+    // for on a software rasteriser.
     "vec3 Src(vec2 uv) {\n"
+    "#ifdef WAVE\n"
     "  vec3 c = texture(uScene, uv).rgb;\n"
+    "#else\n"
+    "  ivec2 hi = textureSize(uScene, 0) - 1;\n"
+    "  vec3 c = texelFetch(uScene, clamp(ivec2(floor(uv / uTexel)), ivec2(0), hi), 0).rgb;\n"
+    "#endif\n"
     "#ifdef BRIGHTNESS\n"
     "  c = min(c * uBrightness, vec3(1.0));\n"
     "#endif\n"
@@ -190,9 +197,10 @@ const char* const kPostFS =
     "  float inBand = exp(-bd * bd);\n"
     "  float jitter = (Hash(vec2(floor(y / uTexel.y), floor(t * 24.0))) - 0.5);\n"
     "  float k = uDistortion * 5.0;\n"
-    "  uv.x += (sway + inBand * (0.006 + 0.004 * jitter)) * k;\n"
+    // The tape shifts whole lines by whole pixels.
+    "  uv.x += floor((sway + inBand * (0.006 + 0.004 * jitter)) * k / uTexel.x + 0.5) * uTexel.x;\n"
     // Colour bleeding: the chroma of a tape smears sideways against the luma.
-    "  float bleed = uTexel.x * (1.0 + 6.0 * uDistortion);\n"
+    "  float bleed = uTexel.x * floor(1.5 + 6.0 * uDistortion);\n"
     "  uv = Wave(uv);\n"
     "  vec3 mid = Src(uv);\n"
     "  vec3 col = vec3(Src(uv + vec2(bleed, 0.0)).r, mid.g, Src(uv - vec2(bleed, 0.0)).b);\n"
