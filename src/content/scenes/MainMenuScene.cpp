@@ -1,8 +1,422 @@
+#include <algorithm>
+
 #include "content/Scenes.h"
-#include "engine/core/Object.h"
+#include "content/gen/ProceduralMeshes.h"
+#include "content/menu/MenuSceneParts.h"
+#include "content/ui/Widgets.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/render/Render.h"
+#include "game/core/GameData.h"
+#include "game/core/GameManager.h"
+#include "game/frontend/MainMenuManager.h"
+#include "game/frontend/MenuPanel.h"
+#include "game/frontend/MenuStatueCntrl.h"
+#include "game/frontend/TextAsset.h"
+#include "game/frontend/TipsText.h"
+#include "game/platform/HalvornSDK.h"
 
 namespace ns::content {
 
-void BuildMainMenuScene() { GameObject::Create("Main Camera")->tag = "MainCamera"; }
+namespace {
+
+using ui::Place;
+using ui::Theme;
+
+constexpr int kModes = 5;
+
+// Short bursts of tape damage in the menu while the VHS look is on: the picture warps and
+// crackles for the glitch's length, then settles back.
+class MenuGlitchPulse : public Component {
+ public:
+  void Glitch(float duration, float shakeDelay, float shakeAmplitude) {
+    if (left_ <= 0) {
+      baseDistortion_ = VHSEffect::distortionAmount;
+      baseNoise_ = VHSEffect::noiseAmount;
+    }
+    left_ = duration;
+    length_ = duration;
+    shakeDelay_ = shakeDelay;
+    amplitude_ = shakeAmplitude;
+  }
+  void Update() override {
+    if (left_ <= 0) return;
+    left_ -= Time::deltaTime;
+    if (left_ <= 0) {
+      VHSEffect::distortionAmount = baseDistortion_;
+      VHSEffect::noiseAmount = baseNoise_;
+      return;
+    }
+    float t = 1 - left_ / length_;
+    float envelope = t < 0.2f ? t / 0.2f : (1 - t) / 0.8f;
+    bool shaking = (length_ - left_) >= shakeDelay_;
+    VHSEffect::distortionAmount = baseDistortion_ + envelope * (shaking ? amplitude_ : 0.2f);
+    VHSEffect::noiseAmount = baseNoise_ + envelope * 0.25f;
+  }
+  void OnDestroy() override {
+    if (left_ > 0) {
+      VHSEffect::distortionAmount = baseDistortion_;
+      VHSEffect::noiseAmount = baseNoise_;
+    }
+  }
+
+ private:
+  float left_ = 0, length_ = 1, shakeDelay_ = 0, amplitude_ = 0;
+  float baseDistortion_ = 0, baseNoise_ = 0;
+};
+
+MaterialPtr StoneMaterial() {
+  auto m = std::make_shared<Material>();
+  m->name = "MenuStatueStone";
+  m->color = {0.52f, 0.5f, 0.46f, 1};
+  return m;
+}
+
+GameObject* Part(GameObject* parent, const std::string& name, const Vector3& localPos,
+                 const MeshPtr& mesh, const MaterialPtr& mat) {
+  GameObject* go = GameObject::Create(name, &parent->transform());
+  go->transform().SetLocalPosition(localPos);
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->mesh = mesh;
+  r->material = mat;
+  return go;
+}
+
+std::shared_ptr<AnimationClip> PoseClip(int id, float armL, float armR, float head, float tilt) {
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = "Pose_" + std::to_string(id);
+  clip->length = 0.1f;
+  auto rot = [](const std::string& path, Quaternion q) {
+    TransformCurve c;
+    c.path = path;
+    c.rotation = {{0, q}, {0.1f, q}};
+    return c;
+  };
+  clip->curves.push_back(rot("ArmL", Quat::Euler({armL, 0, -8})));
+  clip->curves.push_back(rot("ArmR", Quat::Euler({armR, 0, 8})));
+  clip->curves.push_back(rot("Head", Quat::Euler({head, tilt, 0})));
+  return clip;
+}
+
+// A faceless figure on a plinth, made of blocks; its arms and head take the poses.
+GameObject* MakeStatue() {
+  auto stone = StoneMaterial();
+  GameObject* statue = GameObject::Create("MenuStatue");
+  statue->transform().SetPosition({1.1f, 0, 0});
+  statue->transform().SetEulerAngles({0, 200, 0});
+  MeshPtr body = MeshBuilder("StatueBody")
+                     .Box({0, 0.15f, 0}, {0.9f, 0.3f, 0.9f})
+                     .Box({-0.14f, 0.75f, 0}, {0.2f, 0.9f, 0.24f})
+                     .Box({0.14f, 0.75f, 0}, {0.2f, 0.9f, 0.24f})
+                     .Box({0, 1.5f, 0}, {0.56f, 0.7f, 0.3f})
+                     .Box({0, 1.9f, 0}, {0.14f, 0.14f, 0.14f})
+                     .Finish();
+  Part(statue, "Body", {0, 0, 0}, body, stone);
+  MeshPtr arm = MeshBuilder("StatueArm").Box({0, -0.36f, 0}, {0.15f, 0.75f, 0.17f}).Finish();
+  Part(statue, "ArmL", {-0.36f, 1.8f, 0}, arm, stone);
+  Part(statue, "ArmR", {0.36f, 1.8f, 0}, arm, stone);
+  MeshPtr head = MeshBuilder("StatueHead").Box({0, 0.14f, 0}, {0.26f, 0.3f, 0.28f}).Finish();
+  Part(statue, "Head", {0, 1.96f, 0}, head, stone);
+
+  auto ctrl = std::make_shared<AnimatorController>();
+  struct Pose {
+    float armL, armR, head, tilt;
+  } poses[] = {{0, 0, 0, 0}, {-170, 0, -15, 0}, {-80, -80, 10, 0}, {-30, -150, 25, 30}};
+  for (int i = 0; i < 4; ++i)
+    ctrl->states.push_back({"Pose_" + std::to_string(i),
+                            PoseClip(i, poses[i].armL, poses[i].armR, poses[i].head, poses[i].tilt),
+                            1});
+  ctrl->defaultState = "Pose_0";
+  statue->AddComponent<Animator>()->controller = ctrl;
+  auto* cntrl = statue->AddComponent<MenuStatueCntrl>();
+  cntrl->poseIds = {0, 1, 2, 3};
+
+  GameObject* floor = GameObject::Create("Floor");
+  auto* fr = floor->AddComponent<MeshRenderer>();
+  fr->mesh = MeshBuilder("MenuFloor").Box({0, -0.05f, 0}, {30, 0.1f, 30}, 0.5f).Finish();
+  auto floorMat = std::make_shared<Material>();
+  floorMat->color = {0.16f, 0.15f, 0.12f, 1};
+  fr->material = floorMat;
+
+  GameObject* lamp = GameObject::Create("StatueLight");
+  lamp->transform().SetPosition({0.2f, 3.2f, -1.2f});
+  auto* l = lamp->AddComponent<Light>();
+  l->type = Light::Type::Point;
+  l->color = {1, 0.9f, 0.7f, 1};
+  l->intensity = 1.6f;
+  l->range = 6;
+  return statue;
+}
+
+struct MenuBuild {
+  GameObject* canvas = nullptr;
+  MainMenuManager* menu = nullptr;
+};
+
+void BuildSettingsPanel(MenuBuild& b, GameObject*& settingsPanel) {
+  MainMenuManager* m = b.menu;
+  GameObject* box = nullptr;
+  settingsPanel = menu::MakeModal(b.canvas, "SettingsPanel", {1000, 900}, &box);
+  menu::Bilingual(box, "Title", "НАСТРОЙКИ", "SETTINGS", {{0, -70}, {900, 80}, {0.5f, 1}}, 56,
+                  TextAnchor::MiddleCenter, Theme::accent);
+  float y = -170;
+  auto row = [&](const std::string& rus, const std::string& eng) {
+    menu::Bilingual(box, "Label " + eng, rus, eng, {{60, y}, {420, 64}, {0, 1}, {0, 0.5f}}, 34,
+                    TextAnchor::MiddleLeft);
+  };
+  row("Чувствительность", "Sensitivity");
+  m->sensitivitySlider =
+      ui::MakeSlider(box, "SensitivitySlider", {{250, y}, {400, 24}, {0.5f, 1}}, 0.1f, 10, {});
+  y -= 90;
+  auto toggleRow = [&](const std::string& name, const std::string& rus, const std::string& eng) {
+    Text* caption = nullptr;
+    Toggle* t =
+        ui::MakeToggle(box, name, rus, {{60, y}, {800, 56}, {0, 1}, {0, 0.5f}}, {}, &caption);
+    auto* tr = caption->gameObject()->AddComponent<TextTranslator>();
+    tr->txt = caption;
+    tr->rusStr = rus;
+    tr->engStr = eng;
+    tr->UpdateText();
+    y -= 80;
+    return t;
+  };
+  m->soundToggle = toggleRow("SoundToggle", "Звук", "Sound");
+  row("Язык", "Language");
+  m->languageDropdown = ui::MakeDropdown(box, "LanguageDropdown", {{250, y}, {400, 64}, {0.5f, 1}},
+                                         {"Русский", "English"}, {});
+  y -= 90;
+  row("Качество текстур", "Texture quality");
+  m->textureQualityDropdown =
+      ui::MakeDropdown(box, "TextureQualityDropdown", {{250, y}, {400, 64}, {0.5f, 1}},
+                       {"Низкое Качество", "Высокое Качество"}, {});
+  m->forceLowTexturesLabel =
+      menu::Bilingual(box, "ForceLowTexturesLabel", "В браузере доступны только низкие текстуры",
+                      "Only low textures are available in the browser",
+                      {{250, y - 46}, {460, 30}, {0.5f, 1}}, 22, TextAnchor::MiddleCenter,
+                      Theme::textDim)
+          ->gameObject();
+  m->forceLowTexturesLabel->SetActive(false);
+  y -= 100;
+  m->FXAAToggle = toggleRow("FXAAToggle", "Сглаживание (FXAA)", "Anti-aliasing (FXAA)");
+  m->vhsToggle = toggleRow("VHSToggle", "Эффект VHS", "VHS effect");
+  m->showTargetsToggle =
+      toggleRow("ShowTargetsToggle", "Показывать цели на сканере", "Show targets on the scanner");
+
+  auto close = [m, settingsPanel] {
+    m->ApplySettings();
+    settingsPanel->SetActive(false);
+  };
+  menu::BilingualButton(box, "CloseButton", "Готово", "Done", {{0, 70}, {320, 80}, {0.5f, 0}},
+                        close, 36, Theme::buttonAccent);
+  auto* keys = settingsPanel->AddComponent<MenuPanel>();
+  keys->onCancel = close;
+  keys->onConfirm = close;
+}
+
+GameObject* ConfirmPanel(MenuBuild& b, const std::string& name, const std::string& rus,
+                         const std::string& eng, std::function<void(bool)> answer) {
+  GameObject* box = nullptr;
+  GameObject* panel = menu::MakeModal(b.canvas, name, {900, 420}, &box);
+  menu::Bilingual(box, "Question", rus, eng, {{0, 60}, {800, 200}}, 36);
+  auto yes = [panel, answer] {
+    panel->SetActive(false);
+    answer(true);
+  };
+  auto no = [panel, answer] {
+    panel->SetActive(false);
+    answer(false);
+  };
+  menu::BilingualButton(box, "YesButton", "Да", "Yes", {{-170, 70}, {280, 80}, {0.5f, 0}}, yes, 36,
+                        Theme::buttonAccent);
+  menu::BilingualButton(box, "NoButton", "Нет", "No", {{170, 70}, {280, 80}, {0.5f, 0}}, no);
+  auto* keys = panel->AddComponent<MenuPanel>();
+  keys->onCancel = no;
+  keys->onConfirm = yes;
+  return panel;
+}
+
+GameObject* InfoPanel(MenuBuild& b, const std::string& name, const std::string& rus,
+                      const std::string& eng, Vector2 size, GameObject** boxOut,
+                      std::function<void()> onClose = {}) {
+  GameObject* box = nullptr;
+  GameObject* panel = menu::MakeModal(b.canvas, name, size, &box);
+  menu::Bilingual(box, "Title", rus, eng, {{0, -70}, {size.x - 100, 80}, {0.5f, 1}}, 52,
+                  TextAnchor::MiddleCenter, Theme::accent);
+  auto close = [panel, onClose] {
+    panel->SetActive(false);
+    if (onClose) onClose();
+  };
+  menu::BilingualButton(box, "CloseButton", "Закрыть", "Close", {{0, 60}, {320, 80}, {0.5f, 0}},
+                        close);
+  auto* keys = panel->AddComponent<MenuPanel>();
+  keys->onCancel = close;
+  keys->onConfirm = close;
+  if (boxOut) *boxOut = box;
+  return panel;
+}
+
+}  // namespace
+
+void BuildMainMenuScene() {
+  menu::MakeRunObjects();
+  RenderSettings::ambientLight = {0.06f, 0.06f, 0.07f, 1};
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = {0.01f, 0.01f, 0.012f, 1};
+  RenderSettings::fogDensity = 0.08f;
+  menu::MakeCamera({0, 1.5f, -4.2f}, {0.6f, 1.3f, 0});
+  GameObject* statue = MakeStatue();
+
+  MenuBuild b;
+  GameObject* main = ui::MakeCanvas("GAME_UI");
+  // Panels draw over the whole menu, the loading screen and the fade over everything.
+  b.canvas = ui::MakeCanvas("MenuPanels", 10);
+  GameObject* overlay = ui::MakeCanvas("MenuOverlay", 20);
+  GameObject* managerGo = GameObject::Create("MainMenuManager");
+  MainMenuManager* m = managerGo->AddComponent<MainMenuManager>();
+  b.menu = m;
+  m->menuStatue = statue->GetComponent<MenuStatueCntrl>();
+  auto* pulse = managerGo->AddComponent<MenuGlitchPulse>();
+  m->glitch = [pulse](float d, float delay, float amp) { pulse->Glitch(d, delay, amp); };
+  m->updateNotesData = TextAsset::Load("texts/update_notes.txt");
+  m->clickAudio = managerGo->AddComponent<AudioSource>();
+
+  // Title and the game modes, down the left side.
+  ui::MakeLabel(main, "Title", "NO SIGNAL", {{120, -150}, {900, 140}, {0, 1}, {0, 0.5f}}, 110,
+                TextAnchor::MiddleLeft, Theme::text);
+  menu::Bilingual(main, "Subtitle", "Найди рычаги. Найди выход.",
+                  "Find the levers. Find the way out.", {{126, -235}, {900, 50}, {0, 1}, {0, 0.5f}},
+                  32, TextAnchor::MiddleLeft, Theme::textDim);
+  for (int i = 0; i < kModes; ++i) {
+    Place p{{120, -340 - float(i) * 104}, {560, 86}, {0, 1}, {0, 0.5f}};
+    Text* caption = nullptr;
+    Button* btn = ui::MakeButton(
+        main, "Mode" + std::to_string(i), "", p, [m, i] { m->PlayGame(i); }, &caption, 40);
+    caption->alignment = TextAnchor::MiddleLeft;
+    auto* tr = caption->gameObject()->AddComponent<TextTranslator>();
+    tr->txt = caption;
+    tr->rusStr = GameManager::GetGameModeName(i, true);
+    tr->engStr = GameManager::GetGameModeName(i, false);
+    tr->UpdateText();
+    GameObject* go = btn->gameObject();
+    Image* lock = ui::MakeFullPanel(go, "Lock", Theme::lock);
+    menu::Bilingual(lock->gameObject(), "LockCaption", "ЗАКРЫТО", "LOCKED",
+                    {{-20, 0}, {240, 60}, {1, 0.5f}, {1, 0.5f}}, 28, TextAnchor::MiddleRight,
+                    Theme::danger);
+    m->modesLockPanels.push_back(lock->gameObject());
+    Image* done = ui::MakeImage(go, "Completed", {{-20, 0}, {200, 44}, {1, 0.5f}, {1, 0.5f}},
+                                Theme::buttonAccent);
+    done->raycastTarget = false;
+    menu::Bilingual(done->gameObject(), "Caption", "ПРОЙДЕНО", "COMPLETED", {{0, 0}, {200, 44}}, 24,
+                    TextAnchor::MiddleCenter, Theme::text);
+    done->gameObject()->SetActive(false);
+    m->modesCompleteIcons.push_back(done->gameObject());
+  }
+
+  // Panels (built before the side buttons that open them).
+  GameObject* settingsPanel = nullptr;
+  BuildSettingsPanel(b, settingsPanel);
+
+  GameObject* statsBox = nullptr;
+  GameObject* statsPanel =
+      InfoPanel(b, "StatsPanel", "СТАТИСТИКА", "STATISTICS", {1500, 960}, &statsBox);
+  m->statsTxt = ui::MakeLabel(statsBox, "StatsText", "", {{60, -140}, {760, 700}, {0, 1}, {0, 1}},
+                              28, TextAnchor::UpperLeft);
+  menu::Bilingual(statsBox, "BestTimesTitle", "Лучшее время", "Best times",
+                  {{-60, -140}, {560, 50}, {1, 1}, {1, 1}}, 34, TextAnchor::UpperLeft,
+                  Theme::accent);
+  {
+    std::string rus, eng;
+    for (int i = 0; i < kModes; ++i) {
+      rus += GameManager::GetGameModeName(i, true) + ":<br>";
+      eng += GameManager::GetGameModeName(i, false) + ":<br>";
+    }
+    menu::Bilingual(statsBox, "BestTimesModes", rus, eng,
+                    {{-340, -200}, {280, 300}, {1, 1}, {1, 1}}, 30, TextAnchor::UpperLeft,
+                    Theme::textDim);
+  }
+  m->speedrunStatsTxt =
+      ui::MakeLabel(statsBox, "BestTimesText", "", {{-60, -200}, {280, 300}, {1, 1}, {1, 1}}, 30,
+                    TextAnchor::UpperLeft);
+
+  GameObject* notesBox = nullptr;
+  m->updateNotesPanel =
+      InfoPanel(b, "UpdateNotesPanel", "ОБНОВЛЕНИЕ", "UPDATE NOTES", {1200, 800}, &notesBox);
+  m->updateNotesTxt =
+      ui::MakeLabel(notesBox, "UpdateNotesText", "", {{0, -150}, {1040, 440}, {0.5f, 1}, {0.5f, 1}},
+                    30, TextAnchor::UpperLeft);
+  m->saveDataPortedLabel =
+      menu::Bilingual(notesBox, "SaveDataPortedLabel", "Сохранение перенесено из прошлой версии",
+                      "Saved data carried over from the previous version",
+                      {{0, 170}, {1040, 44}, {0.5f, 0}}, 28, TextAnchor::MiddleCenter,
+                      Theme::accent)
+          ->gameObject();
+  m->saveDataPortedLabel->SetActive(false);
+
+  m->disableVHSConfirmPanel = ConfirmPanel(
+      b, "DisableVHSConfirmPanel", "Выключить эффект VHS?<br>Без него игра теряет часть атмосферы.",
+      "Turn the VHS effect off?<br>The game loses part of its atmosphere without it.",
+      [m](bool yes) { m->ConfirmDisableVHS(yes); });
+  m->showTargetsConfirmPanel = ConfirmPanel(
+      b, "ShowTargetsConfirmPanel", "Показывать цели на сканере?<br>Игра станет заметно легче.",
+      "Show targets on the scanner?<br>The game becomes noticeably easier.",
+      [m](bool yes) { m->ConfirmShowTargets(yes); });
+  m->adConfirmPanel =
+      ConfirmPanel(b, "AdConfirmPanel", "Посмотреть рекламу,<br>чтобы открыть этот режим?",
+                   "Watch an ad<br>to unlock this mode?", [m](bool yes) {
+                     if (yes) m->ConfirmAdsModeUnlock();
+                   });
+
+  // Side buttons, bottom right.
+  Place side{{-120, 0}, {420, 80}, {1, 0}, {1, 0.5f}};
+  float y = 600;
+  auto sideButton = [&](const std::string& name, const std::string& rus, const std::string& eng,
+                        std::function<void()> fn) {
+    Place p = side;
+    p.pos.y = y;
+    y -= 100;
+    return menu::BilingualButton(main, name, rus, eng, p, std::move(fn));
+  };
+  sideButton("SettingsButton", "Настройки", "Settings",
+             [settingsPanel] { settingsPanel->SetActive(true); });
+  sideButton("StatsButton", "Статистика", "Statistics", [m, statsPanel] {
+    m->UpdateStats();
+    statsPanel->SetActive(true);
+  });
+  sideButton("UpdateNotesButton", "Что нового", "What's new", [m] {
+    m->saveDataPortedLabel->SetActive(false);
+    m->updateNotesPanel->SetActive(true);
+  });
+  float linkY = y;
+  m->moreGamesBtn =
+      sideButton("MoreGamesButton", "Другие игры", "More games", [m] { m->MoreGames(); });
+  y = linkY;
+  m->quitBtn = sideButton("QuitButton", "Выход", "Quit", [m] { m->QuitTheGame(); });
+
+  // Bottom line: version, tip, test build mark.
+  m->versionTxt = ui::MakeLabel(main, "VersionText", "", {{40, 40}, {700, 40}, {0, 0}, {0, 0}}, 26,
+                                TextAnchor::LowerLeft, Theme::textDim);
+  TextTranslator* tip =
+      menu::Bilingual(main, "TipText", "Совет: ", "Tip: ", {{0, 175}, {1000, 100}, {0.5f, 0}}, 30,
+                      TextAnchor::MiddleCenter, Theme::textDim);
+  tip->txt->raycastTarget = true;
+  m->tipsTxt = tip->gameObject()->AddComponent<TipsText>();
+  m->tipsTxt->tipsData = TextAsset::Load("texts/tips.txt");
+  {
+    // A click on the tip shows the next one.
+    TipsText* tips = m->tipsTxt;
+    tip->gameObject()->AddComponent<Button>()->onClick.push_back([tips] {
+      tips->NextTip();
+      tips->UpdateTip();
+    });
+  }
+  m->_betaTestingPanel = menu::Bilingual(main, "BetaTestingPanel", "ТЕСТОВАЯ СБОРКА", "TEST BUILD",
+                                         {{-40, -40}, {500, 50}, {1, 1}, {1, 1}}, 30,
+                                         TextAnchor::UpperRight, Theme::danger)
+                             ->gameObject();
+
+  m->loadingPanel = menu::MakeLoadingPanel(overlay);
+  menu::MakeBlackPanel(overlay);
+  m->BindControls();
+}
 
 }  // namespace ns::content

@@ -8,10 +8,7 @@ void NavGrid::Build(int width, int depth, float cellSize, Vector3 origin,
   NavWorld::Get().Build(width, depth, cellSize, origin, walkable, agentRadius);
 }
 
-void NavGrid::Clear() {
-  // Agents and obstacles stay registered; only the area goes.
-  NavWorld::Get().Build(0, 0, 1, Vec3::zero, {}, 0);
-}
+void NavGrid::Clear() { NavWorld::Get().ClearArea(); }
 
 bool NavGrid::built() { return NavWorld::Get().built(); }
 Vector3 NavGrid::ClosestWalkable(const Vector3& p) { return NavWorld::Get().ClosestFree(p); }

@@ -68,6 +68,13 @@ void NavWorld::Build(int width, int depth, float cellSize, Vector3 origin,
   ++version_;
 }
 
+void NavWorld::ClearArea() {
+  w_ = d_ = 0;
+  for (NavAgent* a : agents_) a->ResetPath();
+  for (NavObstacle* o : obstacles_) o->carved_ = false;
+  ++version_;
+}
+
 void NavWorld::Clear() {
   w_ = d_ = 0;
   base_.clear();

@@ -15,6 +15,8 @@ class NavWorld {
   void Build(int width, int depth, float cellSize, Vector3 origin,
              const std::vector<bool>& walkable, float agentRadius);
   void Clear();
+  // Drops the walkable area only; agents and obstacles stay registered for the next build.
+  void ClearArea();
   bool built() const { return w_ > 0; }
   uint64_t version() const { return version_; }
   float floorY() const { return origin_.y; }

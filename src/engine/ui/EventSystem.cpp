@@ -166,6 +166,7 @@ void Release(int id, Vector2 pos, bool canceled) {
 }  // namespace
 
 GameObject* EventSystem::Raycast(Vector2 p) {
+  ui::LayoutPass pass;
   const auto canvases = ui::RootCanvases();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
     if (GameObject* hit = HitIn((*it)->gameObject(), p)) return hit;

@@ -1,5 +1,8 @@
+#include <unordered_map>
+
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIModule.h"
 
 namespace ns {
 
@@ -14,7 +17,7 @@ const RectTransform* ParentRect(const RectTransform& rt, bool& underCanvas) {
   underCanvas = false;
   for (const Transform* t = rt.transform()->parent(); t; t = t->parent()) {
     GameObject* go = t->gameObject();
-    if (auto r = go->GetComponent<RectTransform>()) return r;
+    if (auto r = ui::RectOf(go)) return r;
     if (go->GetComponent<Canvas>()) {
       underCanvas = true;
       return nullptr;
@@ -28,7 +31,24 @@ Resolved Screen01() {
   return {Vector2(0), Vector2(float(Screen::width), float(Screen::height)), Vector2(s)};
 }
 
+int gPassDepth = 0;
+std::unordered_map<const RectTransform*, Resolved>& Memo() {
+  static std::unordered_map<const RectTransform*, Resolved> m;
+  return m;
+}
+
+Resolved Compute(const RectTransform& rt);
+
 Resolved Resolve(const RectTransform& rt) {
+  if (gPassDepth == 0) return Compute(rt);
+  auto& memo = Memo();
+  if (auto it = memo.find(&rt); it != memo.end()) return it->second;
+  const Resolved r = Compute(rt);
+  memo.emplace(&rt, r);
+  return r;
+}
+
+Resolved Compute(const RectTransform& rt) {
   if (rt.gameObject()->GetComponent<Canvas>()) return Screen01();
   bool underCanvas = false;
   const RectTransform* parent = ParentRect(rt, underCanvas);
@@ -43,6 +63,29 @@ Resolved Resolve(const RectTransform& rt) {
 }
 
 }  // namespace
+
+namespace ui {
+namespace {
+std::unordered_map<const GameObject*, RectTransform*>& Rects() {
+  static std::unordered_map<const GameObject*, RectTransform*> m;
+  return m;
+}
+}  // namespace
+LayoutPass::LayoutPass() { ++gPassDepth; }
+LayoutPass::~LayoutPass() {
+  if (--gPassDepth > 0) return;
+  Memo().clear();
+  Rects().clear();
+}
+bool LayoutPass::active() { return gPassDepth > 0; }
+RectTransform* RectOf(const GameObject* go) {
+  if (!go) return nullptr;
+  if (gPassDepth == 0) return go->GetComponent<RectTransform>();
+  auto [it, fresh] = Rects().try_emplace(go, nullptr);
+  if (fresh) it->second = go->GetComponent<RectTransform>();
+  return it->second;
+}
+}  // namespace ui
 
 Vector4 RectTransform::ScreenRect() const {
   const Resolved r = Resolve(*this);

@@ -17,4 +17,18 @@ bool Usable(GameObject* go);
 bool Exists(GameObject* go);
 void EnsureModule();
 
+// While one is alive, rect layouts are computed once per RectTransform and reused: a walk over
+// the whole interface then costs one layout per object instead of one per ancestor. Only for
+// passes that do not move widgets while they run (drawing, raycasts).
+class LayoutPass {
+ public:
+  LayoutPass();
+  ~LayoutPass();
+  LayoutPass(const LayoutPass&) = delete;
+  LayoutPass& operator=(const LayoutPass&) = delete;
+  static bool active();
+};
+// The object's RectTransform, remembered for the current pass.
+RectTransform* RectOf(const GameObject* go);
+
 }  // namespace ns::ui

@@ -57,13 +57,25 @@ void EmitText(Text& text, Color color, UIDrawList& out) {
 
 void Walk(GameObject* go, UIDrawList& out) {
   if (!go->activeSelf() || go->destroyed()) return;
-  const Selectable* sel = go->GetComponent<Selectable>();
-  const Color tint = sel && sel->enabled() ? sel->stateTint() : Color::White();
+  // One pass over the components: most objects hold a rect and one or two graphics.
+  const Selectable* sel = nullptr;
+  Graphic* drawn[8];
+  int n = 0;
   for (const auto& c : go->components()) {
-    if (c->destroyed() || !c->enabled()) continue;
-    if (auto* img = dynamic_cast<Image*>(c.get()))
+    if (c->destroyed()) continue;
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (!g) continue;
+    if (auto* s = dynamic_cast<Selectable*>(g)) {
+      if (!sel && s->enabled()) sel = s;
+    } else if (g->enabled() && n < 8) {
+      drawn[n++] = g;
+    }
+  }
+  const Color tint = sel ? sel->stateTint() : Color::White();
+  for (int i = 0; i < n; ++i) {
+    if (auto* img = dynamic_cast<Image*>(drawn[i]))
       EmitImage(*img, Mul(img->color, tint), out);
-    else if (auto* txt = dynamic_cast<Text*>(c.get()))
+    else if (auto* txt = dynamic_cast<Text*>(drawn[i]))
       EmitText(*txt, txt->color, out);
   }
   for (Transform* ch : go->transform().children()) Walk(ch->gameObject(), out);
@@ -73,6 +85,7 @@ void Walk(GameObject* go, UIDrawList& out) {
 
 void UIRenderer::Build(UIDrawList& out) {
   out.quads.clear();
+  ui::LayoutPass pass;
   for (Canvas* c : ui::RootCanvases()) Walk(c->gameObject(), out);
 }
 

@@ -16,7 +16,7 @@ void Fire(const std::vector<std::function<void(A...)>>& handlers, A... args) {
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
 
-RectTransform* Graphic::rect() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rect() const { return ui::RectOf(gameObject()); }
 
 Color Selectable::stateTint() const {
   if (!interactable) return disabledColor;

@@ -14,6 +14,7 @@
 #include "game/core/Subtitle.h"
 #include "game/core/SubtitleCntrl.h"
 #include "game/devices/ExitDoorCntrl.h"
+#include "game/monsters/SmilerCntrl.h"
 #include "game/platform/HalvornSDK.h"
 #include "game/player/JoystickRight.h"
 #include "game/player/PlayerCntrl.h"
@@ -120,7 +121,9 @@ void GameManager::Start() {
   initializing = true;
   Application::SetTargetFrameRate(120);
 
-  isMobile = HalvornSDK::IsMobile;
+  // Without the facade (a level started on its own) the platform kind decides, as it does for
+  // the player.
+  isMobile = HalvornSDK::Instance ? HalvornSDK::IsMobile : Application::isMobilePlatform();
   if (!isMobile) {
     Cursor::lockState = CursorLockMode::Locked;
     Cursor::visible = false;
@@ -192,7 +195,7 @@ bool GameManager::LeverActivated() {
 
   Say("О нет.. Мне нужно бежать!", "Oh no.. I have to run!", 5);
   if (ExitDoorCntrl::Instance) ExitDoorCntrl::Instance->Activate();
-  // SMILER CHASE: the Smiler's ForceChase() is called here once the Smiler exists.
+  if (SmilerCntrl::Instance) SmilerCntrl::Instance->ForceChase();
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
+#include "game/monsters/SmilerCntrl.h"
 
 namespace ns {
 
@@ -18,10 +19,8 @@ void LeverCntrl::Start() {
 void LeverCntrl::Interact() {
   if (!interactable) return;
   bool last = GameManager::Instance && GameManager::Instance->LeverActivated();
-  if (!last) {
-    // SMILER: SmilerCntrl::Instance->SoundReaction(t, true) is called here once the Smiler
-    // exists; the last lever needs none, the level manager has already forced the chase.
-  }
+  // The last lever needs no sound reaction: the level manager has already forced the chase.
+  if (!last && SmilerCntrl::Instance) SmilerCntrl::Instance->SoundReaction(t, true);
   if (anim) anim->Play("Activate");
   gameObject()->layer = 0;
   if (mark) mark->SetActive(false);

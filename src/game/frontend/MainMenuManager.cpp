@@ -22,8 +22,6 @@ namespace ns {
 
 namespace {
 
-bool gLaunchModeUsed = false;
-
 bool IsBrowser() { return Application::platform() == RuntimePlatform::Browser; }
 
 void Show(GameObject* go, bool on) {
@@ -243,10 +241,10 @@ void MainMenuManager::DataLoaded(bool firstTime) {
   initializing = false;
 
   auto& launch = LaunchOptions::Get();
-  if (launch.mode && !gLaunchModeUsed) {
-    // Straight into the level for --mode, whatever the mode's lock.
-    gLaunchModeUsed = true;
+  if (launch.mode) {
+    // Straight into the level for --mode, whatever the mode's lock; once per run.
     int mode = *launch.mode;
+    launch.mode.reset();
     if (mode >= 0 && mode < GameData::kModeCount) {
       Show(loadingPanel, true);
       GameData::data->gameMode = mode;

@@ -6,10 +6,9 @@ namespace ns {
 
 void TextTranslator::Awake() {
   if (!txt) txt = GetComponent<Text>();
-  if (txt && !rusTaken_) {
-    rusStr = txt->text();
-    rusTaken_ = true;
-  }
+  // The label's scene text is the Russian one, unless the builder gave it outright.
+  if (txt && !rusTaken_ && rusStr.empty()) rusStr = txt->text();
+  rusTaken_ = true;
 }
 
 void TextTranslator::Start() {

@@ -13,7 +13,8 @@ void AdsManager::ResetStatics() {
   Instance = nullptr;
   MediationManager = nullptr;
   AdsStickyController::AdView = nullptr;
-  owned_.reset();
+  delete owned_;
+  owned_ = nullptr;
 }
 
 void AdsManager::Awake() {
@@ -39,8 +40,8 @@ void AdsManager::Start() {
 }
 
 AdMediationManager* AdsManager::GetAdManager() {
-  if (!owned_) owned_ = AdService::Build();
-  return owned_.get();
+  if (!owned_) owned_ = AdService::Build().release();
+  return owned_;
 }
 
 void AdsManager::OnDestroy() { Unregister(this); }

@@ -22,7 +22,9 @@ class AdsManager : public Component, public SingleInstance<AdsManager> {
   static void ResetStatics();
 
  private:
-  static inline std::unique_ptr<AdMediationManager> owned_;
+  // Freed by an engine reset only: at process exit the scene objects it points into are already
+  // gone, so it is left to the operating system then.
+  static inline AdMediationManager* owned_ = nullptr;
   bool isDuplicate_ = false;
 };
 

@@ -152,11 +152,16 @@ TEST_F(NavTest, WalkableQueriesKeepTheRadiusFromWalls) {
   std::vector<Vector3> path;
   EXPECT_TRUE(NavGrid::FindPath(Cell(1, 1), Cell(3, 2), path));
   EXPECT_EQ(path.size(), 2u);  // open room: one straight leg
-  // Bad input leaves an empty area rather than a broken one.
+  NavGrid::Clear();
+  EXPECT_FALSE(NavGrid::built());
+  EXPECT_TRUE(Log::Captured().empty());
+  // Bad input leaves an empty area rather than a broken one, and says so.
   NavGrid::Build(3, 3, 1, {0, 0, 0}, std::vector<bool>(4, true), 0.3f);
   EXPECT_FALSE(NavGrid::built());
   EXPECT_FALSE(NavGrid::FindPath(Cell(0, 0), Cell(1, 1), path));
   EXPECT_TRUE(path.empty());
+  ASSERT_EQ(Log::Captured().size(), 1u);
+  EXPECT_NE(Log::Captured()[0].find("NavGrid::Build: bad grid"), std::string::npos);
 }
 
 TEST_F(NavTest, UnreachableGoalLeadsToNearestReachablePoint) {

@@ -273,6 +273,21 @@ class ControllerTest : public PhysicsTest {
   CharacterController* cc = nullptr;
 };
 
+// The player's way of moving: the controller moved from FixedUpdate, triggers after the step.
+TEST_F(ControllerTest, ControllerMovedEachStepEntersAndLeavesATriggerOnce) {
+  struct Walker : Component {
+    CharacterController* cc = nullptr;
+    void FixedUpdate() override { cc->Move(Vector3(0, -0.2f, 0.1f)); }
+  };
+  GameObject* volume = Box("volume", {0, 1.5f, 5}, {3, 2, 1}, 0, true);  // clear of the floor
+  auto* log = volume->AddComponent<TriggerLog>();
+  player->AddComponent<Walker>()->cc = cc;
+  RunSeconds(2);
+  EXPECT_GT(player->transform().position().z, 7);
+  EXPECT_EQ(log->enters, 1);
+  EXPECT_EQ(log->exits, 1);
+}
+
 TEST_F(ControllerTest, FallsOntoFloorAndStandsOnIt) {
   player->transform().SetPosition({0, 0.5f, 0});
   for (int i = 0; i < 10; ++i) cc->Move({0, -0.2f, 0});

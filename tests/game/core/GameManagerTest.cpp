@@ -49,12 +49,28 @@ TEST_F(LevelTest, LevelStartCountsLeversAndAnAttemptAndLocksTheCursor) {
 }
 
 TEST_F(LevelTest, MobileHidesKeyTipsAndLeavesTheCursorAlone) {
-  HalvornSDK::IsMobile = true;
-  BuildLevel();
-  RunFrames(1);
-  EXPECT_FALSE(gm->keyTips[0]->activeSelf());
-  EXPECT_FALSE(gm->keyTips[1]->activeSelf());
-  EXPECT_EQ(Cursor::lockState, CursorLockMode::None);
+  struct Case {
+    bool facade, facadeMobile;
+    RuntimePlatform platform;
+    bool mobile;
+  } cases[] = {
+      {true, true, RuntimePlatform::Desktop, true},  // the facade's word counts
+      {true, false, RuntimePlatform::Phone, false},
+      {false, false, RuntimePlatform::Phone, true},  // no facade: the platform decides
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.facade << c.facadeMobile);
+    Engine::Reset();
+    Cursor::lockState = CursorLockMode::None;
+    Application::SetPlatform(c.platform);
+    if (c.facade) GameObject::Create("HalvornSDK")->AddComponent<HalvornSDK>();
+    HalvornSDK::IsMobile = c.facadeMobile;
+    BuildLevel();
+    RunFrames(1);
+    EXPECT_EQ(gm->keyTips[0]->activeSelf(), !c.mobile);
+    EXPECT_EQ(gm->keyTips[1]->activeSelf(), !c.mobile);
+    EXPECT_EQ(Cursor::lockState, c.mobile ? CursorLockMode::None : CursorLockMode::Locked);
+  }
 }
 
 TEST_F(LevelTest, CompletionTimerTicksOnGameTimeAndSavesPeriodically) {

@@ -3,6 +3,7 @@
 #include "game/core/LevelFixture.h"
 #include "game/devices/ExitDoorCntrl.h"
 #include "game/devices/LeverCntrl.h"
+#include "game/monsters/SmilerCntrl.h"
 #include "game/player/PlayerCntrl.h"
 
 namespace ns {
@@ -110,6 +111,26 @@ TEST_F(LevelTest, UsingTheExitTakesThePlayersControlAndMakesThemUntouchable) {
   exit->Interact();
   EXPECT_FALSE(player->ControlsEnabled());
   EXPECT_EQ(player->gameObject()->tag, "Untagged");
+}
+
+TEST_F(LevelTest, LeversCallTheSmilerAndTheLastOneSendsItHunting) {
+  using State = SmilerCntrl::AIState;
+  GameData::data->gameMode = 1;
+  SmilerCntrl* smiler = GameObject::Create("Smiler")->AddComponent<SmilerCntrl>();
+  smiler->activateTime = 0.1f;
+  smiler->hearingDistance = 30;
+  BuildLevel(3);
+  levers[1]->transform()->SetPosition({100, 0, 0});  // out of earshot
+  RunSeconds(0.5f);
+  ASSERT_EQ(smiler->state(), State::Patrolling);
+
+  levers[1]->Interact();
+  EXPECT_EQ(smiler->state(), State::Patrolling);
+  levers[0]->Interact();
+  EXPECT_EQ(smiler->state(), State::Alerted);
+  levers[2]->Interact();
+  EXPECT_EQ(smiler->state(), State::Chase);
+  EXPECT_TRUE(smiler->stateLocked());
 }
 
 }  // namespace

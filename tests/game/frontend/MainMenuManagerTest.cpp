@@ -206,6 +206,16 @@ TEST_F(MenuTest, PromoStartsLockedModes) {
   }
 }
 
+TEST_F(MenuTest, LaunchModeOptionGoesStraightIntoTheLevelOnce) {
+  LaunchOptions::Get().mode = 3;  // locked on a fresh record
+  StartedFacade();
+  OpenMenu();
+  EXPECT_EQ(GameData::data->gameMode, 3);
+  RunSeconds(1.1f);
+  EXPECT_NE(GameObject::Find("LevelMarker"), nullptr);
+  EXPECT_FALSE(LaunchOptions::Get().mode.has_value());
+}
+
 TEST_F(MenuTest, RewardedUnlockHidesTheLockSavesAndDoesNotStartTheLevel) {
   StartedFacade();
   OpenMenu();

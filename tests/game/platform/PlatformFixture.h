@@ -21,6 +21,7 @@ class PlatformTest : public EngineTest {
     EngineTest::SetUp();
     GameData::Reset();
     LaunchOptions::Get().hostCalls.clear();
+    LaunchOptions::Get().mode.reset();
     Application::SetPlatform(RuntimePlatform::Phone);
     Application::SetSystemLanguage("en");
     AudioListener::volume = 1;
