@@ -224,9 +224,10 @@ void BM_RenderLevel(benchmark::State& state) {
     SceneManager::ProcessPendingLoad();
     for (int i = 0; i < 60 * 7; ++i) Engine::Frame(1.0 / 60);
   }
-  const bool effects = state.range(0) != 0;
+  const bool effects = state.range(0) & 1;
   VHSEffect::enabledGlobal = effects;
   FXAA::enabledGlobal = effects;
+  QualitySettings::SetQualityLevel(state.range(0) & 2 ? 0 : 1);
   for (int i = 0; i < 5; ++i) b.Frame(false);
   if (const char* dir = std::getenv("NOSIGNAL_BENCH_SHOTS")) {
     FrameList f;
@@ -286,10 +287,13 @@ BENCHMARK(BM_Render)
     ->UseRealTime()
     ->MinTime(2);
 
+// range(0): 1 VHS and FXAA on, 2 the low quality level.
 BENCHMARK(BM_RenderLevel)
-    ->ArgName("effects")
+    ->ArgName("effects_lowq")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2);
