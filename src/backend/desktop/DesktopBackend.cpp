@@ -56,8 +56,11 @@ bool DesktopBackend::Init() {
     window_.Close();
     return false;
   }
-  Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
-            ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  auto glText = [](GLenum what) {
+    const GLubyte* s = glGetString(what);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+  };
+  Log::Info("Renderer: " + glText(GL_RENDERER) + ", " + glText(GL_VERSION));
   if (auto font = TrueTypeFont::LoadDefault()) Font::SetDefault(std::move(font));
 
   auto mixer = std::make_unique<OpenALMixer>();
