@@ -198,9 +198,10 @@ int DesktopBackend::RunBench(double seconds) {
   char line[256];
   std::snprintf(line, sizeof line,
                 "bench-render %dx%d: scene %.1f fps, empty frame %.1f fps, ratio %.3f "
-                "(draw calls %d, merged %d, image passes %d)",
+                "(draw calls %d, merged %d, image passes %d, VHS %s, FXAA %s, quality %d)",
                 w, h, scene, empty, empty > 0 ? scene / empty : 0.0, stats.drawCalls,
-                stats.staticBatches, stats.imagePasses);
+                stats.staticBatches, stats.imagePasses, VHSEffect::enabledGlobal ? "on" : "off",
+                FXAA::enabledGlobal ? "on" : "off", QualitySettings::GetQualityLevel());
   std::printf("%s\n", line);
   std::fflush(stdout);
   Log::Info(line);
