@@ -595,7 +595,8 @@ void GlRenderer::DrawUI(const UIDrawList& ui, int width, int height) {
         if (tex) break;
         tex = q.texture;
       }
-      if (q.radialFill <= 0) continue;
+      // Faded-out panels stay in the list; blending them would cost a full-screen pass.
+      if (q.radialFill <= 0 || q.color.a <= 0) continue;
       const float mode = q.texture ? (q.fontAtlas ? 2.f : 1.f) : 0.f;
       const float fill = std::min(q.radialFill, 1.f);
       const float v[4][6] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, 0, 0},
