@@ -187,8 +187,8 @@ GlProgram* GlRenderer::SceneProgram(const Material& m, int quality) {
   std::string defines;
   if (kind == kStandard) defines += "#define LIT\n";
   if (kind == kEmissive) defines += "#define EMISSIVE\n";
-  if (quality <= 0)
-    defines += "#define MAX_LIGHTS " + std::to_string(shaders::kMaxLightsLow) + "\n";
+  defines += "#define MAX_LIGHTS " +
+             std::to_string(quality <= 0 ? shaders::kMaxLightsLow : shaders::kMaxLightsHigh) + "\n";
   auto p = std::make_unique<GlProgram>();
   p->Build("Scene:" + std::to_string(key), defines, shaders::kSceneVS, shaders::kSceneFS);
   GlProgram* raw = p.get();
