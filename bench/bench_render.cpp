@@ -224,9 +224,10 @@ void BM_RenderLevel(benchmark::State& state) {
     SceneManager::ProcessPendingLoad();
     for (int i = 0; i < 60 * 7; ++i) Engine::Frame(1.0 / 60);
   }
-  const bool effects = state.range(0) != 0;
+  const bool effects = state.range(0) & 1;
   VHSEffect::enabledGlobal = effects;
   FXAA::enabledGlobal = effects;
+  QualitySettings::SetQualityLevel(state.range(0) & 2 ? 0 : 1);
   for (int i = 0; i < 5; ++i) b.Frame(false);
   if (const char* dir = std::getenv("NOSIGNAL_BENCH_SHOTS")) {
     FrameList f;
@@ -242,6 +243,38 @@ void BM_RenderLevel(benchmark::State& state) {
   state.counters["passes"] = b.renderer.stats().imagePasses;
 }
 
+// The image passes alone over a cleared frame: range(0) as for BM_Render.
+void BM_ImagePasses(benchmark::State& state) {
+  Bench& b = Get();
+  if (!b.ok) {
+    state.SkipWithError("no display for a GL window");
+    return;
+  }
+  FrameList f;
+  f.vhs = state.range(0) & Bench::kVhs;
+  f.fxaa = state.range(0) & Bench::kFxaa;
+  if (state.range(0) & Bench::kPasses) f.passes.push_back({b.waveMat.get(), 1});
+  b.waveMat->SetFloat("_Amplitude", 0.02f);
+  for (auto _ : state) {
+    f.time += 1.0 / 60;
+    b.renderer.Render(f, nullptr, 0, kW, kH);
+    glfwSwapBuffers(b.window.handle());
+    glFinish();
+  }
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ImagePasses)
+    ->ArgName("effects")
+    ->Arg(0)
+    ->Arg(Bench::kVhs)
+    ->Arg(Bench::kFxaa)
+    ->Arg(Bench::kPasses)
+    ->Arg(Bench::kAll)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1);
+
 BENCHMARK(BM_Render)
     ->ArgName("effects")
     ->Arg(0)
@@ -254,10 +287,13 @@ BENCHMARK(BM_Render)
     ->UseRealTime()
     ->MinTime(2);
 
+// range(0): 1 VHS and FXAA on, 2 the low quality level.
 BENCHMARK(BM_RenderLevel)
-    ->ArgName("effects")
+    ->ArgName("effects_lowq")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2);

@@ -31,7 +31,7 @@ const char* kUsage =
     "  --screenshot FILE --at S  write a PNG at S seconds of game time (repeatable)\n"
     "  --data-dir DIR          where the saved data and the log live\n"
     "  --platform P            act as desktop, phone, browser or development\n"
-    "  --lang ru|en            the system language to report\n"
+    "  --lang CODE             the system language to report (ru, en, uk, ...)\n"
     "  --events                one JSON object per line on stdout for each game event\n"
     "  --host-call NAME[=ARG]  call a host entry point after start-up (repeatable)\n"
     "  --bench-render S        render S seconds and report frames per second\n"
@@ -120,7 +120,13 @@ int ParseArgs(int argc, char** argv, LaunchOptions& o) {
         return Usage("--platform takes desktop, phone, browser or development");
       o.platform = v;
     } else if (a == "--lang") {
-      if (!value(v) || (v != "ru" && v != "en")) return Usage("--lang takes ru or en");
+      auto isCode = [](const std::string& c) {
+        if (c.size() < 2 || c.size() > 3) return false;
+        for (char ch : c)
+          if (ch < 'a' || ch > 'z') return false;
+        return true;
+      };
+      if (!value(v) || !isCode(v)) return Usage("--lang takes a language code such as ru or en");
       o.lang = v;
     } else if (a == "--host-call") {
       if (!value(v) || v.empty() || v[0] == '=') return Usage("--host-call takes NAME[=ARG]");

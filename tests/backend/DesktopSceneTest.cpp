@@ -7,6 +7,7 @@
 #include "backend/desktop/DesktopBackend.h"
 #include "backend/desktop/PngWriter.h"
 #include "backend/desktop/TrueTypeFont.h"
+#include "engine/audio/Audio.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/ui/UI.h"
 #include "support/TestWorld.h"
@@ -28,6 +29,7 @@ class DesktopSceneTest : public EngineTest {
   void TearDown() override {
     gl.Close();
     Font::SetDefault(nullptr);
+    AudioMixer::SetCurrent(nullptr);  // the backend's OpenAL mixer goes with it
     Screen::width = 1920;
     Screen::height = 1080;
     EngineTest::TearDown();

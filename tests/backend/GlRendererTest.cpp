@@ -297,3 +297,24 @@ TEST_F(GlRendererTest, EveryLampLightsItsPartOfOneLargeMesh) {
 
 }  // namespace
 }  // namespace ns::test
+
+namespace ns::test {
+namespace {
+
+TEST_F(GlRendererTest, RadialFillShowsItsShareClockwiseFromTheTop) {
+  UIDrawList ui;
+  UIQuad q{{40, 5}, {120, 85}, {0, 0}, {1, 1}, Color(1, 1, 1, 1), nullptr, false};
+  q.radialFill = 0.25f;  // the top right quarter
+  ui.quads.push_back(q);
+  Draw(Frame(), &ui);
+  // Top-left origin here: the quad spans x 40..120, rows kH-85..kH-5.
+  EXPECT_GT(At(100, kH - 65).r, 250) << "top right";
+  EXPECT_EQ(At(60, kH - 65).r, 0) << "top left";
+  EXPECT_EQ(At(100, kH - 25).r, 0) << "bottom right";
+  ui.quads[0].radialFill = 0;
+  Draw(Frame(), &ui);
+  EXPECT_EQ(At(100, kH - 65).r, 0);
+}
+
+}  // namespace
+}  // namespace ns::test

@@ -9,6 +9,7 @@
 #include "backend/desktop/TrueTypeFont.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
@@ -56,8 +57,11 @@ bool DesktopBackend::Init() {
     window_.Close();
     return false;
   }
-  Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
-            ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  auto glText = [](GLenum what) {
+    const GLubyte* s = glGetString(what);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+  };
+  Log::Info("Renderer: " + glText(GL_RENDERER) + ", " + glText(GL_VERSION));
   if (auto font = TrueTypeFont::LoadDefault()) Font::SetDefault(std::move(font));
 
   auto mixer = std::make_unique<OpenALMixer>();
@@ -80,8 +84,10 @@ void DesktopBackend::RenderFrame() {
   int w = 0, h = 0;
   window_.FramebufferSize(w, h);
   if (w <= 0 || h <= 0) return;  // minimised
+  const auto start = Clock::now();
   Renderer::BuildFrame(frame_);
   renderer_.Render(frame_, frame_.ui, 0, w, h);
+  renderSeconds_ += Seconds(start, Clock::now());
 }
 
 std::vector<uint8_t> DesktopBackend::ReadFrame(int& width, int& height) {
@@ -156,7 +162,7 @@ int DesktopBackend::Run() {
 int DesktopBackend::RunBench(double seconds) {
   glfwSwapInterval(0);
   // Let the scene come up (the menu's start-up, a level load) before measuring it.
-  const double warmup = 3.0;
+  const double warmup = 3.0, kSettle = 8.0, kMaxWarmup = 30.0;
   auto last = Clock::now();
   auto frameAndSwap = [&](bool empty) {
     glfwPollEvents();
@@ -172,11 +178,21 @@ int DesktopBackend::RunBench(double seconds) {
     }
     glfwSwapBuffers(window_.handle());
   };
-  while (Time::time < warmup && !window_.shouldClose() && !Engine::quitRequested())
+  // Measure the scene itself, not its fade from black: start a while after the last load.
+  int scene = SceneManager::activeSceneIndex();
+  double loadedAt = 0;
+  while (!window_.shouldClose() && !Engine::quitRequested() && Time::time < kMaxWarmup &&
+         (Time::time < warmup || Time::time - loadedAt < kSettle)) {
     frameAndSwap(false);
+    if (SceneManager::activeSceneIndex() != scene) {
+      scene = SceneManager::activeSceneIndex();
+      loadedAt = Time::time;
+    }
+  }
 
   auto measure = [&](bool empty) {
     glFinish();
+    renderSeconds_ = 0;
     const auto start = Clock::now();
     long frames = 0;
     while (Seconds(start, Clock::now()) < seconds && !window_.shouldClose()) {
@@ -187,7 +203,9 @@ int DesktopBackend::RunBench(double seconds) {
     const double t = Seconds(start, Clock::now());
     return t > 0 ? frames / t : 0.0;
   };
-  const double scene = measure(false);
+  const double fps = measure(false);
+  // The share of a frame the renderer's calls take (the GPU work they wait on included).
+  const double renderShare = renderSeconds_ / seconds;
   const GlRenderer::Stats stats = renderer_.stats();
   const double empty = measure(true);
   int w = 0, h = 0;
@@ -195,9 +213,12 @@ int DesktopBackend::RunBench(double seconds) {
   char line[256];
   std::snprintf(line, sizeof line,
                 "bench-render %dx%d: scene %.1f fps, empty frame %.1f fps, ratio %.3f "
-                "(draw calls %d, merged %d, image passes %d)",
-                w, h, scene, empty, empty > 0 ? scene / empty : 0.0, stats.drawCalls,
-                stats.staticBatches, stats.imagePasses);
+                "(draw calls %d, merged %d, image passes %d, VHS %s, FXAA %s, quality %d, "
+                "%.0f%% of the frame in the render calls)",
+                w, h, fps, empty, empty > 0 ? fps / empty : 0.0, stats.drawCalls,
+                stats.staticBatches, stats.imagePasses, VHSEffect::enabledGlobal ? "on" : "off",
+                FXAA::enabledGlobal ? "on" : "off", QualitySettings::GetQualityLevel(),
+                renderShare * 100);
   std::printf("%s\n", line);
   std::fflush(stdout);
   Log::Info(line);

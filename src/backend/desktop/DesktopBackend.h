@@ -38,6 +38,7 @@ class DesktopBackend : public Backend {
   bool settingsDirty_ = false;
   double settingsChangedAt_ = 0;
   bool fixedClock_ = false;
+  double renderSeconds_ = 0;  // spent in RenderFrame, for the render benchmark
 };
 
 }  // namespace ns

@@ -187,8 +187,8 @@ GlProgram* GlRenderer::SceneProgram(const Material& m, int quality) {
   std::string defines;
   if (kind == kStandard) defines += "#define LIT\n";
   if (kind == kEmissive) defines += "#define EMISSIVE\n";
-  if (quality <= 0)
-    defines += "#define MAX_LIGHTS " + std::to_string(shaders::kMaxLightsLow) + "\n";
+  defines += "#define MAX_LIGHTS " +
+             std::to_string(quality <= 0 ? shaders::kMaxLightsLow : shaders::kMaxLightsHigh) + "\n";
   auto p = std::make_unique<GlProgram>();
   p->Build("Scene:" + std::to_string(key), defines, shaders::kSceneVS, shaders::kSceneFS);
   GlProgram* raw = p.get();
@@ -295,14 +295,16 @@ GLuint GlRenderer::TextureFor(const Texture* tex, const TexturePtr* owner, int q
       g.levels = 1 + static_cast<int>(std::floor(std::log2(std::max(tex->width, tex->height))));
     }
     const GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    // Bilinear inside the nearest mip level: half the texel reads of trilinear filtering, which
+    // a software rasteriser feels on every pixel, for a difference hard to see in a dim maze.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                     tex->filterNearest ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    tex->mipmaps
-                        ? (tex->filterNearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR)
-                        : (tex->filterNearest ? GL_NEAREST : GL_LINEAR));
+    glTexParameteri(
+        GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+        tex->mipmaps ? (tex->filterNearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST)
+                     : (tex->filterNearest ? GL_NEAREST : GL_LINEAR));
     g.version = tex->version;
     g.width = tex->width;
     g.height = tex->height;
@@ -593,7 +595,8 @@ void GlRenderer::DrawUI(const UIDrawList& ui, int width, int height) {
         if (tex) break;
         tex = q.texture;
       }
-      if (q.radialFill <= 0) continue;
+      // Faded-out panels stay in the list; blending them would cost a full-screen pass.
+      if (q.radialFill <= 0 || q.color.a <= 0) continue;
       const float mode = q.texture ? (q.fontAtlas ? 2.f : 1.f) : 0.f;
       const float fill = std::min(q.radialFill, 1.f);
       const float v[4][6] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, 0, 0},

@@ -171,8 +171,15 @@ const char* const kPostFS =
     "}\n"
     // `uv` has been through Wave() already: the wave is smooth enough that the few texels the
     // tape look reads around a pixel share its displacement.
+    // Without the wave every read lands on a whole pixel: a plain fetch, no filtering to pay
+    // for on a software rasteriser.
     "vec3 Src(vec2 uv) {\n"
+    "#ifdef WAVE\n"
     "  vec3 c = texture(uScene, uv).rgb;\n"
+    "#else\n"
+    "  ivec2 hi = textureSize(uScene, 0) - 1;\n"
+    "  vec3 c = texelFetch(uScene, clamp(ivec2(floor(uv / uTexel)), ivec2(0), hi), 0).rgb;\n"
+    "#endif\n"
     "#ifdef BRIGHTNESS\n"
     "  c = min(c * uBrightness, vec3(1.0));\n"
     "#endif\n"
@@ -186,12 +193,14 @@ const char* const kPostFS =
     // Tape wobble: a slow sway of the lines plus a tracking band that rolls up the picture.
     "  float sway = (sin(y * 9.0 + t * 1.7) + 0.5 * sin(y * 37.0 - t * 3.3)) * 0.0015;\n"
     "  float band = fract(t * 0.06);\n"
-    "  float inBand = exp(-pow((y - band) * 30.0, 2.0));\n"
+    "  float bd = (y - band) * 30.0;\n"
+    "  float inBand = exp(-bd * bd);\n"
     "  float jitter = (Hash(vec2(floor(y / uTexel.y), floor(t * 24.0))) - 0.5);\n"
     "  float k = uDistortion * 5.0;\n"
-    "  uv.x += (sway + inBand * (0.006 + 0.004 * jitter)) * k;\n"
+    // The tape shifts whole lines by whole pixels.
+    "  uv.x += floor((sway + inBand * (0.006 + 0.004 * jitter)) * k / uTexel.x + 0.5) * uTexel.x;\n"
     // Colour bleeding: the chroma of a tape smears sideways against the luma.
-    "  float bleed = uTexel.x * (1.0 + 6.0 * uDistortion);\n"
+    "  float bleed = uTexel.x * floor(1.5 + 6.0 * uDistortion);\n"
     "  uv = Wave(uv);\n"
     "  vec3 mid = Src(uv);\n"
     "  vec3 col = vec3(Src(uv + vec2(bleed, 0.0)).r, mid.g, Src(uv - vec2(bleed, 0.0)).b);\n"
@@ -218,12 +227,15 @@ const char* const kFxaaFS =
     "out vec4 fragColor;\n"
     "float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }\n"
     "void main() {\n"
-    "  vec3 m = texture(uTex, vUV).rgb;\n"
+    // The neighbours sit on texel centres: plain fetches, no filtering to pay for.
+    "  ivec2 px = ivec2(gl_FragCoord.xy);\n"
+    "  ivec2 hi = textureSize(uTex, 0) - 1;\n"
+    "  vec3 m = texelFetch(uTex, px, 0).rgb;\n"
     "  float lM = Luma(m);\n"
-    "  float lNW = Luma(textureOffset(uTex, vUV, ivec2(-1, 1)).rgb);\n"
-    "  float lNE = Luma(textureOffset(uTex, vUV, ivec2(1, 1)).rgb);\n"
-    "  float lSW = Luma(textureOffset(uTex, vUV, ivec2(-1, -1)).rgb);\n"
-    "  float lSE = Luma(textureOffset(uTex, vUV, ivec2(1, -1)).rgb);\n"
+    "  float lNW = Luma(texelFetch(uTex, clamp(px + ivec2(-1, 1), ivec2(0), hi), 0).rgb);\n"
+    "  float lNE = Luma(texelFetch(uTex, clamp(px + ivec2(1, 1), ivec2(0), hi), 0).rgb);\n"
+    "  float lSW = Luma(texelFetch(uTex, clamp(px + ivec2(-1, -1), ivec2(0), hi), 0).rgb);\n"
+    "  float lSE = Luma(texelFetch(uTex, clamp(px + ivec2(1, -1), ivec2(0), hi), 0).rgb);\n"
     "  float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));\n"
     "  float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));\n"
     // Flat areas, most of the picture, keep their pixel.

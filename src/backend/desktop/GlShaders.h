@@ -4,7 +4,10 @@
 // line and the variant's defines in front of each.
 namespace ns::shaders {
 
-// The cheap quality level lights each pixel with its strongest few lamps.
+// Lamps that light one pixel, the strongest of its floor cell first. Past five the lamps of
+// the level add next to nothing while every one costs a loop turn on every pixel.
+inline constexpr int kMaxLightsHigh = 5;
+// The cheap quality level.
 inline constexpr int kMaxLightsLow = 3;
 
 // Scene geometry. Variants: LIT (Standard), EMISSIVE, neither (Unlit); MAX_LIGHTS bounds the

@@ -66,9 +66,11 @@ void LightGrid::Build(const std::vector<LightItem>& lights) {
         const float d2 =
             (nx - l.position.x) * (nx - l.position.x) + (nz - l.position.z) * (nz - l.position.z);
         const float x = 1.f - d2 / (l.range * l.range);
-        if (x <= 0) continue;
-        lists[static_cast<size_t>(cz) * gw_ + cx].push_back(
-            {static_cast<uint8_t>(i), l.intensity * x * x});
+        const float weight = l.intensity * x * x;
+        // At most a percent of the lamp's light anywhere in the cell: not worth a loop turn
+        // on every pixel there.
+        if (x <= 0 || weight < kMinWeight) continue;
+        lists[static_cast<size_t>(cz) * gw_ + cx].push_back({static_cast<uint8_t>(i), weight});
       }
   }
   cells_.assign(lists.size() * kPerCell, kEmpty);

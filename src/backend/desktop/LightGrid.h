@@ -19,6 +19,8 @@ class LightGrid {
   static constexpr int kMaxCells = 128;  // per side
   static constexpr float kCellSize = 2.f;
   static constexpr uint8_t kEmpty = 255;
+  // Lamps that reach a cell with less than this (intensity times falloff) are left out of it.
+  static constexpr float kMinWeight = 0.01f;
 
   LightGrid() = default;
   ~LightGrid();

@@ -24,12 +24,16 @@ OpenALMixer::OpenALMixer() = default;
 
 OpenALMixer::~OpenALMixer() {
   if (!context_) return;
+  // A mixer that replaced this one may own the current context by now: clean up in ours, then
+  // give theirs back.
+  ALCcontext* previous = alcGetCurrentContext();
+  alcMakeContextCurrent(context_);
   for (Voice& v : voices_) {
     alSourceStop(v.id);
     alDeleteSources(1, &v.id);
   }
   for (auto& [k, b] : buffers_) alDeleteBuffers(1, &b.id);
-  alcMakeContextCurrent(nullptr);
+  alcMakeContextCurrent(previous == context_ ? nullptr : previous);
   alcDestroyContext(context_);
   alcCloseDevice(device_);
 }
@@ -135,12 +139,18 @@ void OpenALMixer::OnPlay(AudioSource& src, const AudioClipPtr& clip, bool oneSho
   if (!v) return;
   v->owner = &src;
   v->oneShot = oneShot;
-  v->oneShotGain = src.volume;
+  v->oneShotGain = src.volume * (oneShot ? oneShotScale_ : 1.f);
   v->clip = clip;
   alSourcei(v->id, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
   alSourcei(v->id, AL_LOOPING, !oneShot && src.loop ? AL_TRUE : AL_FALSE);
   Place(*v);
   alSourcePlay(v->id);
+}
+
+void OpenALMixer::OnPlayOneShot(AudioSource& src, const AudioClipPtr& clip, float volumeScale) {
+  oneShotScale_ = volumeScale;
+  OnPlay(src, clip, true);
+  oneShotScale_ = 1;
 }
 
 void OpenALMixer::OnStop(AudioSource& src) {

@@ -25,6 +25,7 @@ class OpenALMixer : public AudioMixer {
   bool silent() const { return !context_; }
 
   void OnPlay(AudioSource& src, const AudioClipPtr& clip, bool oneShot) override;
+  void OnPlayOneShot(AudioSource& src, const AudioClipPtr& clip, float volumeScale) override;
   void OnStop(AudioSource& src) override;
   void OnSourceDestroyed(AudioSource& src) override;
   void Update() override;
@@ -54,6 +55,7 @@ class OpenALMixer : public AudioMixer {
   void Place(Voice& v);
   void Release(Voice& v);
 
+  float oneShotScale_ = 1;  // volume scale of the one-shot being started
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
   std::vector<Voice> voices_;

@@ -61,14 +61,22 @@ std::optional<std::string> FileKeyValueStore::Get(const std::string& k) const {
 }
 void FileKeyValueStore::Set(const std::string& k, const std::string& v) {
   values_[k] = v;
+  dirty_ = true;
   Flush();
 }
 void FileKeyValueStore::Delete(const std::string& k) {
   values_.erase(k);
+  dirty_ = true;
   Flush();
 }
 
 bool FileKeyValueStore::Flush() {
+  if (!dirty_) return true;
+  dirty_ = !Write();
+  return !dirty_;
+}
+
+bool FileKeyValueStore::Write() {
   nlohmann::json j = nlohmann::json::object();
   for (auto& [k, v] : values_) j[k] = v;
   std::string text = j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

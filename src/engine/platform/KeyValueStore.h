@@ -14,7 +14,8 @@ class KeyValueStore {
   virtual void Set(const std::string& key, const std::string& value) = 0;
   virtual void Delete(const std::string& key) = 0;
   bool Has(const std::string& key) const { return Get(key).has_value(); }
-  // Writes pending changes; false when they could not be written (the old data stays).
+  // Writes pending changes; false when they could not be written (the old data stays). A flush
+  // with nothing pending reports whether the last write succeeded.
   virtual bool Flush() { return true; }
 
   // The store the game uses. Defaults to an in-memory one.
@@ -46,7 +47,9 @@ class FileKeyValueStore : public KeyValueStore {
 
  private:
   bool Load();
+  bool Write();
   std::string path_;
+  bool dirty_ = false;  // changes not on disk yet (the last write failed)
   std::map<std::string, std::string> values_;
 };
 

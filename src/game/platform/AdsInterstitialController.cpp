@@ -11,29 +11,8 @@ void EmitAd(const char* outcome) {
 }
 }  // namespace
 
-void AdsInterstitialController::Awake() {
-  if (RegisterFirstStays(this)) DontDestroyOnLoad(gameObject());
-}
-
-void AdsInterstitialController::OnDestroy() {
-  alive_.reset();
-  Unregister(this);
-}
-
 void AdsInterstitialController::Ready(AdMediationManager* manager) {
-  manager_ = manager;
-  if (!manager) return;
-  auto& ev = manager->events(AdFormat::Interstitial);
-  std::weak_ptr<bool> alive = alive_;
-  ev.failedToLoad.push_back([this, alive](int e) {
-    if (!alive.expired()) AdFailedToLoad(e);
-  });
-  ev.failedToShow.push_back([this, alive](const std::string& e) {
-    if (!alive.expired()) AdFailedToShow(e);
-  });
-  ev.closed.push_back([this, alive] {
-    if (!alive.expired()) AdClosed();
-  });
+  Listen(manager, AdFormat::Interstitial);
 }
 
 void AdsInterstitialController::ShowInterstitial(std::function<void()> cb) {
@@ -47,8 +26,7 @@ void AdsInterstitialController::ShowInterstitial(std::function<void()> cb) {
 }
 
 void AdsInterstitialController::AdFailedToLoad(int error) {
-  Log::Info("Interstitial failed to load an ad with error: " +
-            (manager_ ? manager_->ErrorMessage(error) : std::to_string(error)));
+  Log::Info("Interstitial failed to load an ad with error: " + LoadErrorText(error));
 }
 
 void AdsInterstitialController::AdFailedToShow(const std::string& error) {

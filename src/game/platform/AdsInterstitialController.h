@@ -1,15 +1,12 @@
 #pragma once
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "engine/core/Object.h"
-#include "game/platform/AdService.h"
+#include "game/platform/AdController.h"
 
 namespace ns {
 
-class AdsInterstitialController : public Component,
-                                  public SingleInstance<AdsInterstitialController> {
+class AdsInterstitialController : public AdController<AdsInterstitialController> {
  public:
   std::function<void()> closedCallback;
 
@@ -20,13 +17,6 @@ class AdsInterstitialController : public Component,
   void AdFailedToLoad(int error);
   void AdFailedToShow(const std::string& error);
   void AdClosed();
-
-  void Awake() override;
-  void OnDestroy() override;
-
- private:
-  AdMediationManager* manager_ = nullptr;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace ns

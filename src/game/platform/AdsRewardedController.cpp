@@ -11,32 +11,9 @@ void EmitAd(const char* outcome) {
 }
 }  // namespace
 
-void AdsRewardedController::Awake() {
-  if (RegisterFirstStays(this)) DontDestroyOnLoad(gameObject());
-}
-
-void AdsRewardedController::OnDestroy() {
-  alive_.reset();
-  Unregister(this);
-}
-
 void AdsRewardedController::Ready(AdMediationManager* manager) {
-  manager_ = manager;
-  if (!manager) return;
-  auto& ev = manager->events(AdFormat::Rewarded);
-  std::weak_ptr<bool> alive = alive_;
-  ev.completed.push_back([this, alive] {
-    if (!alive.expired()) AdCompleted();
-  });
-  ev.failedToLoad.push_back([this, alive](int e) {
-    if (!alive.expired()) AdFailedToLoad(e);
-  });
-  ev.failedToShow.push_back([this, alive](const std::string& e) {
-    if (!alive.expired()) AdFailedToShow(e);
-  });
-  ev.closed.push_back([this, alive] {
-    if (!alive.expired()) AdClosed();
-  });
+  if (!Listen(manager, AdFormat::Rewarded)) return;
+  manager->events(AdFormat::Rewarded).completed.push_back(WhileAlive([this] { AdCompleted(); }));
 }
 
 void AdsRewardedController::ShowRewardedAd(std::function<void()> rewarded,
@@ -59,8 +36,7 @@ void AdsRewardedController::AdCompleted() {
 }
 
 void AdsRewardedController::AdFailedToLoad(int error) {
-  Log::Info("Rewarded failed to load an ad with error: " +
-            (manager_ ? manager_->ErrorMessage(error) : std::to_string(error)));
+  Log::Info("Rewarded failed to load an ad with error: " + LoadErrorText(error));
 }
 
 void AdsRewardedController::AdFailedToShow(const std::string& error) {

@@ -1,14 +1,12 @@
 #pragma once
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "engine/core/Object.h"
-#include "game/platform/AdService.h"
+#include "game/platform/AdController.h"
 
 namespace ns {
 
-class AdsRewardedController : public Component, public SingleInstance<AdsRewardedController> {
+class AdsRewardedController : public AdController<AdsRewardedController> {
  public:
   std::function<void()> rewardedCallback;
   std::function<void()> closedCallback;
@@ -21,12 +19,7 @@ class AdsRewardedController : public Component, public SingleInstance<AdsRewarde
   void AdFailedToShow(const std::string& error);
   void AdClosed();
 
-  void Awake() override;
-  void OnDestroy() override;
-
  private:
-  AdMediationManager* manager_ = nullptr;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool rewardedEarned_ = false;
 };
 

@@ -2,13 +2,9 @@
 
 namespace ns {
 
-void AdsStickyController::Awake() {
-  if (RegisterFirstStays(this)) DontDestroyOnLoad(gameObject());
-}
-
 void AdsStickyController::OnDestroy() {
   if (Instance == this) AdView = nullptr;
-  Unregister(this);
+  AdController::OnDestroy();
 }
 
 void AdsStickyController::Ready(AdMediationManager* manager) {

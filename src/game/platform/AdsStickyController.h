@@ -1,10 +1,9 @@
 #pragma once
-#include "engine/core/Object.h"
-#include "game/platform/AdService.h"
+#include "game/platform/AdController.h"
 
 namespace ns {
 
-class AdsStickyController : public Component, public SingleInstance<AdsStickyController> {
+class AdsStickyController : public AdController<AdsStickyController> {
  public:
   bool showBanner = false;
   static inline AdBannerView* AdView = nullptr;
@@ -15,7 +14,6 @@ class AdsStickyController : public Component, public SingleInstance<AdsStickyCon
   void HideStickyBanner();
   void MoveBanner(bool isTop);
 
-  void Awake() override;
   void OnDestroy() override;
 };
 

@@ -1,13 +1,22 @@
 #include "game/player/PlayerLinks.h"
 
 #include "engine/render/Render.h"
+#include "game/monsters/SmilerCntrl.h"
 
 namespace ns {
 
-bool PlayerLinks::SmilerActive() { return false; }
-bool PlayerLinks::SmilerPosition(Vector3&) { return false; }
-void PlayerLinks::SmilerCheckLockerVisibility(Transform*) {}
-void PlayerLinks::SmilerPlayerInLocker(bool) {}
+bool PlayerLinks::SmilerActive() { return SmilerCntrl::Active; }
+bool PlayerLinks::SmilerPosition(Vector3& out) {
+  if (!SmilerCntrl::Instance) return false;
+  out = SmilerCntrl::Instance->transform()->position();
+  return true;
+}
+void PlayerLinks::SmilerCheckLockerVisibility(Transform* t) {
+  if (SmilerCntrl::Instance) SmilerCntrl::Instance->CheckLockerVisibility(t);
+}
+void PlayerLinks::SmilerPlayerInLocker(bool v) {
+  if (SmilerCntrl::Instance) SmilerCntrl::Instance->PlayerInLocker(v);
+}
 void PlayerLinks::SmilingPlayerInLocker() {}
 void PlayerLinks::MonstersPlayerTeleported() {}
 void PlayerLinks::BlinkMeterForceDeactivate() {}

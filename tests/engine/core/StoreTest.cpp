@@ -45,6 +45,20 @@ TEST(StoreTest, InterruptedWriteLeavesTheOldValueReadable) {
   }
 }
 
+TEST(StoreTest, FlushRetriesAFailedWriteAndIsFreeWhenNothingIsPending) {
+  std::string path = TempDir() + "/store.json";
+  FileKeyValueStore s(path);
+  s.Set("GAME_DATA", "old");
+  s.failNextWrite = FileKeyValueStore::FailAt::Write;
+  s.Set("GAME_DATA", "new");
+  EXPECT_EQ(FileKeyValueStore(path).Get("GAME_DATA").value_or(""), "old");
+  EXPECT_TRUE(s.Flush()) << "the pending change is written on the next flush";
+  EXPECT_EQ(FileKeyValueStore(path).Get("GAME_DATA").value_or(""), "new");
+  auto before = std::filesystem::last_write_time(path);
+  EXPECT_TRUE(s.Flush());
+  EXPECT_EQ(std::filesystem::last_write_time(path), before);
+}
+
 TEST(StoreTest, UnreadableFileIsKeptAsideNotOverwritten) {
   std::string dir = TempDir();
   std::string path = dir + "/store.json";
