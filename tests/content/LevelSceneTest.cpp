@@ -34,6 +34,7 @@ class LevelScene : public test::EngineTest {
   }
   void TearDown() override {
     LaunchOptions::Get().autoplay = false;
+    HalvornSDK::IsMobile = false;
     EngineTest::TearDown();
   }
   void Load() {
@@ -104,7 +105,6 @@ TEST_F(LevelScene, PhoneGetsTouchControlsAndNoKeyTips) {
   EXPECT_EQ(GameObject::Find("KeyTips"), nullptr);
   for (const char* button : {"PauseButton", "AWButton", "RunButton"})
     EXPECT_NE(GameObject::Find(button), nullptr) << button;
-  HalvornSDK::IsMobile = false;
 }
 
 TEST_F(LevelScene, BrokenMapIsReportedNotFatal) {
