@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/ui/UI.h"
 #include "game/bot/PlayerBot.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
@@ -61,6 +62,46 @@ TEST_F(LevelScene, BuildsEveryObjectTheRoundNeeds) {
       EXPECT_EQ(g->layer, interact) << g->name;
       EXPECT_NE(g->GetComponent<BoxCollider>(), nullptr) << g->name;
     }
+}
+
+TEST_F(LevelScene, SettingsChangedInThePausePanelAreSavedWhenItCloses) {
+  Load();
+  RunSeconds(6);  // past the intro, so the pause is unlocked
+  GameManager* m = GameManager::Instance;
+  for (KeyCode closeWith : {KeyCode::Escape, KeyCode::Tab}) {
+    input.Press(KeyCode::Escape);
+    RunFrames(1);
+    input.Release(KeyCode::Escape);
+    RunFrames(1);
+    ASSERT_TRUE(m->IsPaused());
+    float sens = closeWith == KeyCode::Escape ? 3.5f : 1.25f;
+    m->ChangeSensitivity(sens);
+    input.Press(closeWith);
+    RunFrames(1);
+    input.Release(closeWith);
+    RunFrames(1);
+    ASSERT_FALSE(m->IsPaused());
+    auto stored = store().Get("GAME_DATA");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_NE(stored->find("\"sensitivity\":" + std::string(sens == 3.5f ? "3.5" : "1.25")),
+              std::string::npos)
+        << *stored;
+  }
+}
+
+TEST_F(LevelScene, VhsConfirmationClosesWithEitherAnswer) {
+  Load();
+  RunSeconds(6);
+  GameObject* panel =
+      GameObject::Find("GAME_UI")->transform().Find("DisableVHSConfirmPanel")->gameObject();
+  for (const char* answer : {"Yes", "No"}) {
+    panel->SetActive(true);
+    auto* button =
+        panel->transform().Find(std::string("Box/") + answer)->gameObject()->GetComponent<Button>();
+    ASSERT_NE(button, nullptr);
+    button->Click();
+    EXPECT_FALSE(panel->activeSelf()) << answer;
+  }
 }
 
 TEST_F(LevelScene, PlayerStandsOnTheFloorAndWallsStopIt) {

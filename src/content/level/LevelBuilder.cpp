@@ -20,15 +20,12 @@
 #include "game/core/SubtitleTrigger.h"
 #include "game/devices/ExitDoorCntrl.h"
 #include "game/devices/LeverCntrl.h"
+#include "game/monsters/SmilerAnimHelper.h"
+#include "game/monsters/SmilerCntrl.h"
 #include "game/player/CabinetAnimHelper.h"
 #include "game/player/CabinetCntrl.h"
 #include "game/player/CamAnimHelper.h"
 #include "game/player/PlayerCntrl.h"
-#if __has_include("game/monsters/SmilerCntrl.h")
-#include "game/monsters/SmilerAnimHelper.h"
-#include "game/monsters/SmilerCntrl.h"
-#define NOSIGNAL_HAS_SMILER 1
-#endif
 
 namespace ns::content {
 namespace {
@@ -340,7 +337,6 @@ GameObject* BuildSmiler(const LevelMap& m, const LevelEntity& e, const LevelAsse
   agent->acceleration = 10;
   agent->angularSpeed = 240;
   agent->stoppingDistance = 0.3f;
-#ifdef NOSIGNAL_HAS_SMILER
   auto* c = smiler->AddComponent<SmilerCntrl>();
   c->pathPoints = points;
   c->model = model;
@@ -362,11 +358,6 @@ GameObject* BuildSmiler(const LevelMap& m, const LevelEntity& e, const LevelAsse
   c->fleeSpeed = Tuned(m, "smiler", "fleeSpeed", c->fleeSpeed);
   c->waitingTime = {Tuned(m, "smiler", "waitMin", 1), Tuned(m, "smiler", "waitMax", 4)};
   model->AddComponent<SmilerAnimHelper>()->owner = c;
-#else
-  (void)points;
-  (void)jumpscare;
-  smiler->SetActive(false);
-#endif
   return smiler;
 }
 

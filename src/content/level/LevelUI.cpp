@@ -77,6 +77,17 @@ Button* TextButton(GameObject* parent, const std::string& name, const std::strin
 
 namespace {
 
+class ApplySettingsOnClose : public Component {
+ public:
+  void OnDisable() override {
+    if (GameManager::Instance) GameManager::Instance->ApplySettings();
+  }
+};
+
+}  // namespace
+
+namespace {
+
 TexturePtr Disc(int size, float inner) {
   // A soft round spot (inner = 0) or ring; white, shaped by alpha.
   auto t = std::make_shared<Texture>();
@@ -216,7 +227,8 @@ void BuildTouchControls(LevelUI& ui, GameObject* root, const TexturePtr& disc,
   runBtn->imgs.push_back(run->GetComponent<Image>());
   runBtn->colors = {Color(1, 1, 1, 0.22f), Color(1, 0.9f, 0.5f, 0.5f)};
 
-  GameObject* pause = roundButton("PauseButton", "II", {1, 1}, {-90, -90}, 110);
+  // Below the completion timer, which shares the top-right corner.
+  GameObject* pause = roundButton("PauseButton", "II", {1, 1}, {-90, -175}, 110);
   pause->AddComponent<Button>()->onClick.push_back([] {
     if (GameManager* m = Manager()) m->PauseState(!m->IsPaused());
   });
@@ -327,6 +339,8 @@ LevelUI LevelUI::Build() {
   ui::TextButton(b, "ToMenu", "Main menu", "Главное меню", {0, -350}, {480, 70}, [] {
     if (GameManager* m = Manager()) m->ToMainMenuRequest();
   });
+  // However the panel closes (Resume, Tab, Escape, the touch button), changed settings are kept.
+  pause->gameObject()->AddComponent<ApplySettingsOnClose>();
   pause->gameObject()->SetActive(false);
   ui.pausePanel = pause->gameObject();
 
@@ -339,12 +353,17 @@ LevelUI LevelUI::Build() {
             "Выключить эффект VHS?<br>Без него пропадёт половина атмосферы.", {0.5f, 0.5f}, {0, 60},
             {840, 160}, 36)
       ->color = kInk;
-  ui::TextButton(cbox->gameObject(), "Yes", "Switch off", "Выключить", {-200, -100}, {340, 70}, [] {
-    if (GameManager* m = Manager()) m->ConfirmDisableVHS(true);
-  });
-  ui::TextButton(cbox->gameObject(), "No", "Keep it", "Оставить", {200, -100}, {340, 70}, [] {
-    if (GameManager* m = Manager()) m->ConfirmDisableVHS(false);
-  });
+  GameObject* confirmGo = confirm->gameObject();
+  ui::TextButton(cbox->gameObject(), "Yes", "Switch off", "Выключить", {-200, -100}, {340, 70},
+                 [confirmGo] {
+                   if (GameManager* m = Manager()) m->ConfirmDisableVHS(true);
+                   confirmGo->SetActive(false);
+                 });
+  ui::TextButton(cbox->gameObject(), "No", "Keep it", "Оставить", {200, -100}, {340, 70},
+                 [confirmGo] {
+                   if (GameManager* m = Manager()) m->ConfirmDisableVHS(false);
+                   confirmGo->SetActive(false);
+                 });
   confirm->gameObject()->SetActive(false);
   ui.vhsConfirmPanel = confirm->gameObject();
 
