@@ -210,19 +210,20 @@ void BuildTouchControls(LevelUI& ui, GameObject* root, const TexturePtr& disc,
     t->color = Color(1, 1, 1, 0.8f);
     return rt->gameObject();
   };
-  GameObject* interact = roundButton("InteractButton", "E", {1, 0}, {-220, 260}, 190);
+  // The right-hand buttons stand above the subtitle line so a line never hides under a thumb.
+  GameObject* interact = roundButton("InteractButton", "E", {1, 0}, {-220, 440}, 190);
   interact->AddComponent<Button>()->onClick.push_back([] {
     if (PlayerCntrl::Instance) PlayerCntrl::Instance->Interact();
   });
   interact->SetActive(false);  // shown while something usable is under the crosshair
   ui.interactBtn = interact;
 
-  GameObject* aw = roundButton("AWButton", "AW", {1, 0}, {-420, 150}, 130);
+  GameObject* aw = roundButton("AWButton", "AW", {1, 0}, {-420, 330}, 130);
   aw->AddComponent<Button>()->onClick.push_back([] {
     if (PlayerCntrl::Instance) PlayerCntrl::Instance->UseAW();
   });
 
-  GameObject* run = roundButton("RunButton", ">>", {1, 0}, {-420, 330}, 130);
+  GameObject* run = roundButton("RunButton", ">>", {1, 0}, {-420, 510}, 130);
   auto* runBtn = run->AddComponent<RunBtnCntrl>();
   runBtn->imgs.push_back(run->GetComponent<Image>());
   runBtn->colors = {Color(1, 1, 1, 0.22f), Color(1, 0.9f, 0.5f, 0.5f)};
