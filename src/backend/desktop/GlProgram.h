@@ -31,4 +31,8 @@ class GlProgram {
   std::unordered_map<std::string, GLint> uniforms_;
 };
 
+// Binds the vertex array of a mesh buffer, creating it with the engine's vertex layout
+// (position, normal, uv, colour) on first use; the array and element buffers are left bound.
+void BindMeshBuffers(GLuint& vao, GLuint& vbo, GLuint& ibo);
+
 }  // namespace ns
