@@ -116,7 +116,7 @@ void HalvornSDK::ApplyLanguage() {
 void HalvornSDK::DeliverLaunchHostCalls() {
   if (gHostCallsDelivered) return;
   gHostCallsDelivered = true;
-  for (const std::string& spec : LaunchOptions::Get().hostCalls) CallHostEntryPointSpec(spec);
+  for (const std::string& call : LaunchOptions::Get().hostCalls) CallHostEntryPointFromOption(call);
 }
 
 void HalvornSDK::AddToTranslateQueue(TextTranslator* sender) {
@@ -279,10 +279,10 @@ bool HalvornSDK::CallHostEntryPoint(const std::string& name, const std::string& 
   return true;
 }
 
-bool HalvornSDK::CallHostEntryPointSpec(const std::string& spec) {
-  auto eq = spec.find('=');
-  if (eq == std::string::npos) return CallHostEntryPoint(spec, "");
-  return CallHostEntryPoint(spec.substr(0, eq), spec.substr(eq + 1));
+bool HalvornSDK::CallHostEntryPointFromOption(const std::string& option) {
+  auto eq = option.find('=');
+  if (eq == std::string::npos) return CallHostEntryPoint(option, "");
+  return CallHostEntryPoint(option.substr(0, eq), option.substr(eq + 1));
 }
 
 }  // namespace ns

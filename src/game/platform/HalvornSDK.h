@@ -69,7 +69,7 @@ class HalvornSDK : public Component, public SingleInstance<HalvornSDK> {
   // call was carried out.
   static bool CallHostEntryPoint(const std::string& name, const std::string& arg = "");
   // Splits a "NAME[=ARG]" command-line value and calls it.
-  static bool CallHostEntryPointSpec(const std::string& spec);
+  static bool CallHostEntryPointFromOption(const std::string& option);
 
   // Whether a system language code selects Russian texts.
   bool IsRussianSystemLanguage(const std::string& code) const;

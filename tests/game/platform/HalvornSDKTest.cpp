@@ -259,7 +259,7 @@ TEST_F(FacadeTest, HostEntryPointsByName) {
   EXPECT_EQ(HalvornSDK::DevLink, "https://example.org/games");
   EXPECT_TRUE(Log::Contains("Developer Link: https://example.org/games"));
 
-  EXPECT_TRUE(HalvornSDK::CallHostEntryPointSpec("ForceLang=0"));
+  EXPECT_TRUE(HalvornSDK::CallHostEntryPointFromOption("ForceLang=0"));
   EXPECT_TRUE(HalvornSDK::IsRus);
   EXPECT_TRUE(HalvornSDK::CallHostEntryPoint("ForceLang", "1"));
   EXPECT_FALSE(HalvornSDK::IsRus);
