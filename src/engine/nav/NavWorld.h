@@ -75,7 +75,6 @@ class NavWorld {
 
   std::vector<NavAgent*> agents_;
   std::vector<NavObstacle*> obstacles_;
-  bool ticking_ = false;
 };
 
 }  // namespace ns
