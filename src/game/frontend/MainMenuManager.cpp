@@ -417,8 +417,8 @@ void MainMenuManager::ApplySettings() {
 
 void MainMenuManager::RefreshSettings() {
   if (!GameData::data) return;
-  // The browser build runs on low textures, as its locked dropdown says.
-  QualitySettings::SetQualityLevel(IsBrowser() ? 0 : GameData::data->textureQuality);
+  // The browser build keeps one render quality level, the same one the level uses there.
+  QualitySettings::SetQualityLevel(IsBrowser() ? 1 : GameData::data->textureQuality);
   FXAA::enabledGlobal = GameData::data->fxaaEnabled;
   VHSEffect::enabledGlobal = GameData::data->vhsEnabled;
 }

@@ -292,7 +292,9 @@ TEST_F(MenuTest, BrowserLocksTheTextureDropdownOnLow) {
   menu->ChangeTextureQuality(0);
   menu->ChangeTextureQuality(1);
   EXPECT_EQ(GameData::data->textureQuality, 1);
-  EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+  GameData::data->textureQuality = 0;
+  menu->RefreshSettings();
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 1) << "one level on the browser, as in the level";
   EXPECT_EQ(menu->versionTxt->text(), "v." + Application::version() + " YG");
   EXPECT_TRUE(menu->moreGamesBtn->gameObject()->activeSelf());
   EXPECT_FALSE(menu->quitBtn->gameObject()->activeSelf());
