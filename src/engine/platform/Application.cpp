@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -22,7 +23,14 @@ std::string gDataDirOverride;
 std::map<int, std::function<void(bool)>> gFocus;
 int gNextFocus = 1;
 
+std::vector<pid_t> gOpeners;  // started link openers not reaped yet
+
 bool SpawnOpener(const std::string& url) {
+  // Openers that have finished since the last link are reaped here, without blocking the game.
+  std::erase_if(gOpeners, [](pid_t p) {
+    int status;
+    return waitpid(p, &status, WNOHANG) != 0;
+  });
   // xdg-open gets the link as one argument; no shell ever sees it.
   const char* argv[] = {"xdg-open", url.c_str(), nullptr};
   pid_t pid;
@@ -31,9 +39,7 @@ bool SpawnOpener(const std::string& url) {
     Log::Warning("Cannot start xdg-open to open a link");
     return false;
   }
-  // Reap without blocking the game: xdg-open returns at once after handing off.
-  int status;
-  waitpid(pid, &status, WNOHANG);
+  gOpeners.push_back(pid);
   return true;
 }
 Application::UrlOpener gOpener = SpawnOpener;
