@@ -200,20 +200,30 @@ GlProgram* GlRenderer::SceneProgram(const Material& m, int quality) {
   return raw;
 }
 
-GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawItem& item) {
-  const Mesh* mesh = item.mesh;
-  const MeshPtr* owner =
-      item.renderer && item.renderer->mesh.get() == mesh ? &item.renderer->mesh : nullptr;
-  auto& slot = meshes_[mesh];
-  // A freed mesh whose address came back for a new one must not reuse the old buffers.
-  if (slot && slot->hasOwner && owner && slot->owner.lock().get() != mesh) slot.reset();
-  if (!slot) slot = std::make_unique<GpuMesh>();
-  GpuMesh& g = *slot;
+namespace {
+// The GPU copy of a mesh or texture, keyed by its address. A freed resource whose address came
+// back for a new one must not reuse the old buffers, so the entry remembers its owner.
+template <class Gpu, class Res, class Ptr>
+Gpu& CacheEntry(std::unordered_map<const Res*, std::unique_ptr<Gpu>>& cache, const Res* key,
+                const Ptr* owner, uint64_t frame) {
+  auto& slot = cache[key];
+  if (slot && slot->hasOwner && owner && slot->owner.lock().get() != key) slot.reset();
+  if (!slot) slot = std::make_unique<Gpu>();
+  Gpu& g = *slot;
   if (owner && !g.hasOwner) {
     g.owner = *owner;
     g.hasOwner = true;
   }
-  g.lastUsed = frameNo_;
+  g.lastUsed = frame;
+  return g;
+}
+}  // namespace
+
+GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawItem& item) {
+  const Mesh* mesh = item.mesh;
+  const MeshPtr* owner =
+      item.renderer && item.renderer->mesh.get() == mesh ? &item.renderer->mesh : nullptr;
+  GpuMesh& g = CacheEntry(meshes_, mesh, owner, frameNo_);
   if (g.vao && g.version == mesh->version && g.vertexCount == mesh->vertices.size()) return &g;
 
   // Indices past the vertex data would read out of bounds on the GPU: drop such triangles.
@@ -244,15 +254,7 @@ GLuint GlRenderer::TextureFor(const Texture* tex, const TexturePtr* owner, int q
   if (!tex || tex->width <= 0 || tex->height <= 0 ||
       tex->rgba.size() < static_cast<size_t>(tex->width) * tex->height * 4)
     return whiteTex_;
-  auto& slot = textures_[tex];
-  if (slot && slot->hasOwner && owner && slot->owner.lock().get() != tex) slot.reset();
-  if (!slot) slot = std::make_unique<GpuTexture>();
-  GpuTexture& g = *slot;
-  if (owner && !g.hasOwner) {
-    g.owner = *owner;
-    g.hasOwner = true;
-  }
-  g.lastUsed = frameNo_;
+  GpuTexture& g = CacheEntry(textures_, tex, owner, frameNo_);
   const bool fresh =
       !g.id || g.version != tex->version || g.width != tex->width || g.height != tex->height;
   if (fresh) {
