@@ -8,6 +8,7 @@
 #include "content/gen/ProceduralMeshes.h"
 #include "content/level/LampFlicker.h"
 #include "content/level/LevelAssets.h"
+#include "content/level/LevelContext.h"
 #include "content/level/LevelUI.h"
 #include "content/level/PlaceMarker.h"
 #include "engine/anim/Animator.h"
@@ -31,46 +32,6 @@ namespace ns::content {
 namespace {
 
 constexpr int kChunk = 16;  // cells per side of a render chunk: culling works per chunk
-
-Quaternion Yaw(float degrees) { return Quat::Euler(0, degrees, 0); }
-
-GameObject* Child(GameObject* parent, const std::string& name, Vector3 localPos = Vector3(0),
-                  Quaternion localRot = Quaternion(1, 0, 0, 0)) {
-  GameObject* go = GameObject::Create(name, parent ? &parent->transform() : nullptr);
-  go->transform().SetLocalPosition(localPos);
-  go->transform().SetLocalRotation(localRot);
-  return go;
-}
-
-MeshRenderer* Draw(GameObject* go, MeshPtr mesh, MaterialPtr mat, bool isStatic = false) {
-  auto* r = go->AddComponent<MeshRenderer>();
-  r->mesh = std::move(mesh);
-  r->material = std::move(mat);
-  r->isStatic = isStatic;
-  return r;
-}
-
-float ParseFloatOr(const std::string& s, float def) {
-  if (s.empty()) return def;
-  char* end = nullptr;
-  const float v = std::strtof(s.c_str(), &end);
-  return (end == s.c_str() + s.size() && std::isfinite(v)) ? v : def;
-}
-
-// Tuning values from "tune" lines; a value that is not a number keeps the default and says so.
-float Tuned(const LevelMap& map, const std::string& obj, const std::string& key, float def) {
-  const std::string s = map.Tune(obj, key);
-  if (s.empty()) return def;
-  const float v = ParseFloatOr(s, std::nanf(""));
-  if (std::isnan(v)) {
-    Log::Warning("Level \"" + map.name + "\": tune " + obj + " " + key + "=" + s +
-                 " is not a number, using " + std::to_string(def));
-    return def;
-  }
-  return v;
-}
-
-int Layer(const char* name) { return std::max(0, LayerMask::NameToLayer(name)); }
 
 // Wall faces between solid and walkable cells, merged into runs, one mesh per chunk and kind.
 void BuildWallChunk(const LevelMap& m, int c0, int r0, bool pillars, MeshBuilder& mb, int& faces) {
@@ -193,12 +154,6 @@ GameObject* BuildSpawn(GameObject* parent, const LevelEntity& e, int i) {
   GameObject* s = Child(parent, "PlayerSpawn_" + std::to_string(i),
                         e.position + Vector3(0, 0.02f, 0), Yaw(e.yaw));
   return s;
-}
-
-// Wall-mounted things stand a little off the wall: put their origin on the wall face.
-Vector3 OnWall(const LevelEntity& e, float offset) {
-  const Vector3 fwd = Yaw(e.yaw) * Vec3::forward;
-  return e.position - fwd * offset;
 }
 
 GameObject* BuildLever(const LevelEntity& e, const LevelAssets& a, int i) {
@@ -361,8 +316,8 @@ GameObject* BuildSmiler(const LevelMap& m, const LevelEntity& e, const LevelAsse
   return smiler;
 }
 
-std::vector<Transform*> BuildPlaces(const LevelMap& m, const LevelAssets& a, GameObject* parent) {
-  std::vector<Transform*> smilerPoints;
+void BuildPlaces(const LevelMap& m, const LevelAssets& a, GameObject* parent,
+                 const std::set<std::string>& claimed) {
   static const std::set<std::string> kPlaces = {"door",
                                                 "locked_door",
                                                 "gate",
@@ -380,11 +335,10 @@ std::vector<Transform*> BuildPlaces(const LevelMap& m, const LevelAssets& a, Gam
                                                 "battery",
                                                 "statue_spawn",
                                                 "statue_point",
-                                                "smiling_spawn",
-                                                "smiler_point"};
+                                                "smiling_spawn"};
   std::map<std::string, int> counts;
   for (const LevelEntity& e : m.entities) {
-    if (!kPlaces.count(e.kind)) continue;
+    if (!kPlaces.count(e.kind) || claimed.count(e.kind)) continue;
     GameObject* go =
         Child(parent, e.kind + "_" + std::to_string(counts[e.kind]++), e.position, Yaw(e.yaw));
     auto* pm = go->AddComponent<PlaceMarker>();
@@ -394,9 +348,7 @@ std::vector<Transform*> BuildPlaces(const LevelMap& m, const LevelAssets& a, Gam
     // Door openings get their frames now so the passages read as doorways.
     if (e.kind == "door" || e.kind == "locked_door" || e.kind == "gate")
       Draw(go, a.doorFrameMesh, a.doorFrame, true);
-    if (e.kind == "smiler_point") smilerPoints.push_back(&go->transform());
   }
-  return smilerPoints;
 }
 
 }  // namespace
@@ -576,8 +528,24 @@ LevelBuilder::Result LevelBuilder::BuildScene(const LevelMap& m, const LevelAsse
   for (const LevelEntity* e : m.Of("cabinet")) out.cabinets.push_back(BuildCabinet(*e, a, i++));
   i = 0;
   for (const LevelEntity* e : m.Of("subtitle")) BuildSubtitleTrigger(m, *e, i++);
-  const std::vector<Transform*> points = BuildPlaces(m, a, GameObject::Create("DevicePlaces"));
-  if (const LevelEntity* e = m.First("smiler")) out.smiler = BuildSmiler(m, *e, a, points);
+  std::vector<Transform*> smilerPoints;
+  GameObject* pointsRoot = GameObject::Create("SmilerPoints");
+  for (const LevelEntity* e : m.Of("smiler_point")) {
+    GameObject* go = Child(pointsRoot, "smiler_point_" + std::to_string(smilerPoints.size()),
+                           e->position, Yaw(e->yaw));
+    smilerPoints.push_back(&go->transform());
+  }
+  if (const LevelEntity* e = m.First("smiler")) out.smiler = BuildSmiler(m, *e, a, smilerPoints);
+
+  LevelContext ctx{m, a, ui, out, {}};
+  BuildDoors(ctx);
+  BuildStatue(ctx);
+  BuildSmiling(ctx);
+  BuildScreenEffects(ctx);
+  BuildScannerAndPickups(ctx);
+  BuildHazards(ctx);
+  BuildCctvAndElevators(ctx);
+  BuildPlaces(m, a, GameObject::Create("DevicePlaces"), ctx.claimed);
   return out;
 }
 

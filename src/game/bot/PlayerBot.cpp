@@ -73,6 +73,22 @@ Vector3 PlayerBot::Feet() const { return player->transform()->position(); }
 Vector3 PlayerBot::Eye() const {
   return player->camT ? player->camT->position() : Feet() + Vector3(0, 1.6f, 0);
 }
+Vector3 PlayerBot::Forward() const {
+  return player->camT ? player->camT->forward() : player->transform()->forward();
+}
+
+void PlayerBot::AddSkill(std::unique_ptr<BotSkill> skill) {
+  if (skill) skills_.push_back(std::move(skill));
+}
+
+void PlayerBot::Threat(const Vector3& at, bool mustHide) {
+  lastSmilerSign_ = Time::time;
+  smilerAt_ = at;
+  if (mustHide) {
+    mustHide_ = true;
+    mustHideAt_ = Time::time;
+  }
+}
 
 PlayerBot::Known* PlayerBot::Target() {
   if (!targetList_) return targetIdx_ == 0 && exitKnown_ ? &exit_ : nullptr;
@@ -118,7 +134,7 @@ bool PlayerBot::CanSee(const Vector3& eye, const Vector3& forward, const Vector3
 
 void PlayerBot::Observe() {
   const Vector3 eye = Eye();
-  const Vector3 fwd = player->camT ? player->camT->forward() : player->transform()->forward();
+  const Vector3 fwd = Forward();
   auto remember = [&](std::vector<Known>& list, const char* tag, float standOff, float aimHeight) {
     for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
       bool known = false;
@@ -163,7 +179,7 @@ void PlayerBot::Observe() {
 bool PlayerBot::SmilerThreat(bool& audible) {
   audible = false;
   bool seen = false;
-  const Vector3 fwd = player->camT ? player->camT->forward() : player->transform()->forward();
+  const Vector3 fwd = Forward();
   for (GameObject* s : GameObject::FindGameObjectsWithTag("Smiler")) {
     const Vector3 p = s->transform().position();
     const float d = Flat(p, Feet());
@@ -373,6 +389,7 @@ void PlayerBot::Update() {
 
   if (Time::time >= nextLook_) {
     Observe();
+    for (const auto& skill : skills_) skill->Observe(*this);
     nextLook_ = Time::time + 0.2f;
   }
   bool audible = false;
@@ -382,6 +399,7 @@ void PlayerBot::Update() {
     Events::Emit("bot", {{"threat", threat}, {"heard", audible}});
   }
   if (threat) lastSmilerSign_ = Time::time;
+  if (mustHide_ && Time::time - mustHideAt_ > calmTime) mustHide_ = false;
 
   if (inLocker) {
     input_.SetAxes(0, 0);
@@ -391,7 +409,10 @@ void PlayerBot::Update() {
       leaving_ = false;
     }
     // Out again once it has been quiet for a while; the door takes a moment to open.
-    if (!leaving_ && Time::time - lastSmilerSign_ > calmTime && Time::time - hiddenSince_ > 2) {
+    bool keep = false;
+    for (const auto& skill : skills_) keep |= skill->KeepHidden(*this);
+    if (!leaving_ && !keep && Time::time - lastSmilerSign_ > calmTime &&
+        Time::time - hiddenSince_ > 2) {
       PressInteract();
       leaving_ = true;
     }
@@ -401,11 +422,12 @@ void PlayerBot::Update() {
 
   // A chase before the last lever: hide if a cabinet is close, else run away from it; after
   // the last lever there is no hiding from it, only the exit.
-  const bool chased = !AllLeversPulled() && (threat || Time::time - lastSmilerSign_ < 3);
+  const bool chased =
+      (!AllLeversPulled() || mustHide_) && (threat || Time::time - lastSmilerSign_ < 3);
   if (chased && state_ != BotState::ToCabinet) {
-    int cab = NearestOpen(cabinets_, cabinetReach);
+    int cab = NearestOpen(cabinets_, mustHide_ ? 1e8f : cabinetReach);
     // Not one that means running into its arms.
-    if (cab >= 0 &&
+    if (cab >= 0 && !mustHide_ &&
         Flat(cabinets_[size_t(cab)].stand, smilerAt_) < Flat(cabinets_[size_t(cab)].stand, Feet()))
       cab = -1;
     if (cab >= 0) {
@@ -423,6 +445,8 @@ void PlayerBot::Update() {
       Time::time - lastSmilerSign_ > calmTime)
     state_ = BotState::Explore;
   if (state_ != BotState::ToCabinet && state_ != BotState::Flee) ChooseGoal();
+  for (const auto& skill : skills_)
+    if (skill->Act(*this)) return;
 
   Known* target = Target();
   Vector3 goal;
@@ -458,16 +482,18 @@ void PlayerBot::Update() {
   } else if (state_ == BotState::Flee && fleeTarget_ >= 0) {
     goal = explorePoints[size_t(fleeTarget_)];
     if (Flat(goal, Feet()) < 1.5f) nextFleePick_ = 0;
-  } else if (state_ == BotState::Flee && fleeTarget_ >= 0) {
-    goal = explorePoints[size_t(fleeTarget_)];
-    if (Flat(goal, Feet()) < 1.5f) nextFleePick_ = 0;
   } else if (exploreTarget_ >= 0) {
     goal = explorePoints[size_t(exploreTarget_)];
   } else {
     input_.SetAxes(0, 0);
     return;
   }
+  const bool hurry =
+      threat || AllLeversPulled() || state_ == BotState::Flee || state_ == BotState::ToCabinet;
+  GoTo(goal, hurry || Flat(Feet(), goal) > 10.f);
+}
 
+void PlayerBot::GoTo(const Vector3& goal, bool run) {
   if (path_.empty() || Time::time >= nextPlan_ || glm::length(goal - goal_) > 0.5f) PlanTo(goal);
   while (corner_ < path_.size() && Flat(path_[corner_], Feet()) < 0.45f) ++corner_;
   const Vector3 next = corner_ < path_.size() ? path_[corner_] : goal;
@@ -482,9 +508,7 @@ void PlayerBot::Update() {
     stuckRef_ = Feet();
     nextStuckCheck_ = Time::time + 1.5f;
   }
-  const bool hurry =
-      threat || AllLeversPulled() || state_ == BotState::Flee || state_ == BotState::ToCabinet;
-  Steer(next, true, hurry || Flat(Feet(), goal) > 10.f);
+  Steer(next, true, run);
 }
 
 }  // namespace ns

@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
+#include "game/bot/BotSkill.h"
 
 namespace ns {
 
@@ -13,7 +15,8 @@ class PlayerCntrl;
 // and mouse motion of a scripted source) and knows only what a player could: the layout it
 // walks through, what its eye has seen from where it stands, the subtitles' lever count and
 // what it hears. It explores, pulls every lever it finds, hides from a chasing Smiler in a
-// nearby cabinet, and leaves through the exit once it is open.
+// nearby cabinet, and leaves through the exit once it is open. Skills (BotSkill) add what the
+// other monsters and devices need; they drive the bot through its public body below.
 class PlayerBot : public Component {
  public:
   enum class BotState { WaitIntro, Explore, ToLever, ToExit, ToCabinet, InCabinet, Flee, Done };
@@ -34,6 +37,39 @@ class PlayerBot : public Component {
   int leversPulled() const { return pulledCount_; }
   static const char* StateName(BotState s);
 
+  void AddSkill(std::unique_ptr<BotSkill> skill);
+  template <class T>
+  T* Skill() const {
+    for (const auto& s : skills_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // The bot's body, for its skills.
+  ScriptedInput& input() { return input_; }
+  Vector3 Feet() const;
+  Vector3 Eye() const;
+  Vector3 Forward() const;  // where the camera looks
+  // Whether the point is in view and not hidden by a wall (target: the object the point
+  // belongs to, whose own colliders do not hide it).
+  bool CanSee(const Vector3& eye, const Vector3& forward, const Vector3& point,
+              GameObject* target) const;
+  // Turn the view towards the point by at most a hand's quick turn this frame.
+  void Aim(const Vector3& point, float& yawError, float& pitchError);
+  // Turn towards the point looking level, walking (and running) when roughly facing it.
+  void Steer(const Vector3& toward, bool walk, bool run);
+  // One press of the interact key: down this frame, up the next.
+  void PressInteract();
+  // Walk the planned path to the goal (planned again when it moves or goes stale).
+  void GoTo(const Vector3& goal, bool run);
+  float PathLength(const Vector3& from, const Vector3& to);
+  const std::vector<Vector3>& path() const { return path_; }
+  size_t nextCorner() const { return corner_; }
+  // A danger heard or seen at a place: the bot hides (or runs) as from the Smiler.
+  // mustHide: any cabinet will do, however far and wherever the danger is.
+  void Threat(const Vector3& at, bool mustHide);
+  bool AllLeversPulled() const;
+
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
@@ -48,23 +84,14 @@ class PlayerBot : public Component {
 
   void SetState(BotState s, const std::string& why);
   void Observe();
-  bool CanSee(const Vector3& eye, const Vector3& forward, const Vector3& point,
-              GameObject* target) const;
   bool SmilerThreat(bool& audible);
   int FleePoint() const;
   void ChooseGoal();
   bool PlanTo(const Vector3& goal);
-  void Steer(const Vector3& toward, bool walk, bool run);
-  void Aim(const Vector3& point, float& yawError, float& pitchError);
   bool UseTarget(const Known& k);
-  void PressInteract();
   int NearestOpen(const std::vector<Known>& list, float maxPath);
   Known* Target();
   void SetTarget(std::vector<Known>* list, int idx);
-  float PathLength(const Vector3& from, const Vector3& to);
-  Vector3 Eye() const;
-  Vector3 Feet() const;
-  bool AllLeversPulled() const;
 
   ScriptedInput input_;
   InputSource* previous_ = nullptr;
@@ -92,6 +119,9 @@ class PlayerBot : public Component {
   float nextFleePick_ = 0;
   int pulledCount_ = 0;
   int useAttempts_ = 0;
+  bool mustHide_ = false;  // a skill's danger that only a cabinet escapes
+  float mustHideAt_ = -1000;
+  std::vector<std::unique_ptr<BotSkill>> skills_;
 };
 
 }  // namespace ns

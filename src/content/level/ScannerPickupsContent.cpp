@@ -1,0 +1,7 @@
+#include "content/level/LevelContext.h"
+
+namespace ns::content {
+
+void BuildScannerAndPickups(LevelContext&) {}
+
+}  // namespace ns::content

@@ -1,0 +1,7 @@
+#include "content/level/LevelContext.h"
+
+namespace ns::content {
+
+void BuildScreenEffects(LevelContext&) {}
+
+}  // namespace ns::content

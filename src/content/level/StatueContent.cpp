@@ -1,0 +1,7 @@
+#include "content/level/LevelContext.h"
+
+namespace ns::content {
+
+void BuildStatue(LevelContext&) {}
+
+}  // namespace ns::content
