@@ -33,6 +33,7 @@ class DesktopBackend : public Backend {
   DesktopWindow window_;
   GlRenderer renderer_;
   OpenALMixer* mixer_ = nullptr;  // owned by AudioMixer::SetCurrent
+  std::unique_ptr<AudioRecorder> recorder_;  // --audio-out
   FrameList frame_;               // kept between frames so its lists keep their memory
   int renderHook_ = 0;
   bool settingsDirty_ = false;

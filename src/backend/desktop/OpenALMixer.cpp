@@ -1,5 +1,7 @@
 #include "backend/desktop/OpenALMixer.h"
 
+#include <AL/alext.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,6 +53,50 @@ bool OpenALMixer::Open() {
   }
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
   return true;
+}
+
+bool OpenALMixer::OpenLoopback(int sampleRate) {
+  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+      alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+      alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+  renderSamples_ = alcGetProcAddress(nullptr, "alcRenderSamplesSOFT");
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !open || !supported ||
+      !renderSamples_) {
+    Log::Error("Audio: this OpenAL has no loopback device (ALC_SOFT_loopback)");
+    return false;
+  }
+  device_ = open(nullptr);
+  if (device_ && !supported(device_, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+    alcCloseDevice(device_);
+    device_ = nullptr;
+  }
+  if (device_) {
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY,
+                            sampleRate,
+                            0};
+    context_ = alcCreateContext(device_, attrs);
+  }
+  if (!context_ || !alcMakeContextCurrent(context_)) {
+    if (context_) alcDestroyContext(context_);
+    if (device_) alcCloseDevice(device_);
+    context_ = nullptr;
+    device_ = nullptr;
+    Log::Error("Audio: the loopback device would not open");
+    return false;
+  }
+  loopback_ = true;
+  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  return true;
+}
+
+void OpenALMixer::Render(float* out, int frames) {
+  if (!loopback_ || !context_ || frames <= 0) return;
+  reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderSamples_)(device_, out, frames);
 }
 
 ALuint OpenALMixer::BufferFor(const AudioClipPtr& clip) {

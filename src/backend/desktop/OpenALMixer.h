@@ -22,7 +22,13 @@ class OpenALMixer : public AudioMixer {
   ~OpenALMixer() override;
   // Opens the default device; false (one log line) when there is none: the mixer stays usable.
   bool Open();
+  // A loopback device instead: nothing reaches the speakers, Render pulls the mix (stereo,
+  // float). False (one log line) when OpenAL has no loopback.
+  bool OpenLoopback(int sampleRate);
+  // The next `frames` frames of the mix, interleaved stereo; loopback only.
+  void Render(float* out, int frames);
   bool silent() const { return !context_; }
+  bool loopback() const { return loopback_; }
 
   void OnPlay(AudioSource& src, const AudioClipPtr& clip, bool oneShot) override;
   void OnPlayOneShot(AudioSource& src, const AudioClipPtr& clip, float volumeScale) override;
@@ -66,6 +72,8 @@ class OpenALMixer : public AudioMixer {
   std::unordered_map<const AudioClip*, Buffer> buffers_;
   std::unordered_map<const AudioSource*, SilentPlay> silentPlays_;
   bool warnedFull_ = false;
+  bool loopback_ = false;
+  void* renderSamples_ = nullptr;  // alcRenderSamplesSOFT
 };
 
 }  // namespace ns
