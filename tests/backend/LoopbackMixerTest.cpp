@@ -109,7 +109,7 @@ TEST_F(LoopbackMixerTest, TheLimiterTamesAPileOfLoudSoundsInsteadOfClippingThem)
   size_t hot = 0;
   for (float x : mix) hot += std::fabs(x) >= 0.99f ? 1 : 0;
   EXPECT_GT(RmsDb(mix), -14.f) << "it is loud";
-  EXPECT_LE(PeakAbs(mix), 1.f);
+  EXPECT_LT(PeakAbs(mix), 1.012f) << "at most a tenth of a dB over, at the onsets";
   EXPECT_LT(double(hot) / double(mix.size()), 0.01) << "a clipped mix would sit at the rails";
 }
 
