@@ -132,8 +132,8 @@ constexpr float kRoomWet[AudioMix::kRooms] = {0.8f, 0.9f, 1.0f};
 
 // Context attributes for either kind of device, ended by 0.
 std::vector<ALCint> Attributes(int loopbackRate) {
-  std::vector<ALCint> a = {ALC_MAX_AUXILIARY_SENDS, 4, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE,
-                           ALC_HRTF_SOFT, ALC_FALSE};
+  std::vector<ALCint> a = {ALC_MAX_AUXILIARY_SENDS, 4,        ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE,
+                           ALC_HRTF_SOFT,           ALC_FALSE};
   if (loopbackRate > 0)
     a.insert(a.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
                        ALC_FLOAT_SOFT, ALC_FREQUENCY, loopbackRate});
@@ -294,9 +294,9 @@ void OpenALMixer::Release(Voice& v) {
 
 void OpenALMixer::Place(Voice& v) {
   const AudioSource& s = *v.owner;
-  const float gain = s.mute ? 0.f
-                            : std::max(v.oneShot ? v.oneShotGain : s.volume, 0.f) *
-                                  AudioMix::GroupGain(s.group);
+  const float gain =
+      s.mute ? 0.f
+             : std::max(v.oneShot ? v.oneShotGain : s.volume, 0.f) * AudioMix::GroupGain(s.group);
   alSourcef(v.id, AL_PITCH, std::clamp(s.pitch, 0.05f, 4.f));
   if (!v.oneShot) alSourcei(v.id, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
   alSourcef(v.id, AL_ROLLOFF_FACTOR, 0.f);
@@ -318,8 +318,8 @@ void OpenALMixer::Place(Voice& v) {
     const float occ = s.occlusion();
     direct = dist * Lerp(1, AudioMix::occludedGain, occ);
     // Far sounds lose their air; walls take the treble.
-    treble = Lerp(1, AudioMix::occludedTreble, occ) *
-             Lerp(1, 0.55f, d / std::max(s.maxDistance, 1.f));
+    treble =
+        Lerp(1, AudioMix::occludedTreble, occ) * Lerp(1, 0.55f, d / std::max(s.maxDistance, 1.f));
     // The room keeps more of a far sound than the direct path does, so distance reads as space.
     send *= std::sqrt(dist) * Lerp(1, 0.6f, occ);
     sendTreble = Lerp(1, 0.4f, occ);
