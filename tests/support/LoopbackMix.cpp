@@ -100,6 +100,21 @@ float LoopbackTest::TrebleDb(const std::vector<float>& mix) {
   return RmsDb(m);
 }
 
+float LoopbackTest::ToneDb(const std::vector<float>& mix, float hz, float from, float to) {
+  const size_t a = std::min(mix.size() / 2, size_t(from * kRate));
+  const size_t b = std::min(mix.size() / 2, size_t(to * kRate));
+  double re = 0, im = 0;
+  for (size_t i = a; i < b; ++i) {
+    const double m = 0.5 * (mix[2 * i] + mix[2 * i + 1]);
+    const double w = 6.283185307179586 * hz * double(i) / kRate;
+    re += m * std::cos(w);
+    im += m * std::sin(w);
+  }
+  // The amplitude of the sine, as an RMS level.
+  const double amp = b > a ? 2 * std::sqrt(re * re + im * im) / double(b - a) : 0;
+  return amp > 1e-8 ? float(20 * std::log10(amp / std::sqrt(2.0))) : -150.f;
+}
+
 float LoopbackTest::PeakAbs(const std::vector<float>& mix) {
   float p = 0;
   for (float x : mix) p = std::max(p, std::fabs(x));

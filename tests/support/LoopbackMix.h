@@ -31,6 +31,8 @@ class LoopbackTest : public EngineTest {
   // The part above ~4 kHz, as dB relative to full scale.
   static float TrebleDb(const std::vector<float>& mix);
   static float PeakAbs(const std::vector<float>& mix);
+  // The level of one frequency (a single-bin DFT of the mid channel) between two times.
+  static float ToneDb(const std::vector<float>& mix, float hz, float from, float to);
 
   OpenALMixer* mixer = nullptr;
   GameObject* ear = nullptr;

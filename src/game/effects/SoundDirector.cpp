@@ -105,7 +105,6 @@ void SoundDirector::Update() {
   stingerLeft_ = std::max(stingerLeft_ - dt, 0.f);
 
   const float target = std::max(SmilerDanger(), reported_);
-  reported_ = std::max(reported_ - 0.5f * dt, 0.f);
   danger_ = Follow(danger_, target, 1.5f, 4.f, dt);
   if (droneAudio) {
     if (!droneAudio->isPlaying() && droneAudio->clip) droneAudio->Play();
@@ -113,17 +112,17 @@ void SoundDirector::Update() {
     droneAudio->pitch = 1.f + 0.1f * danger_;
   }
 
-  const bool chase = SmilerCntrl::Active && SmilerCntrl::Instance &&
-                     SmilerCntrl::Instance->state() == SmilerCntrl::AIState::Chase;
-  float duck = chase ? chaseDuck : 1.f;
+  // A chase (the Smiler's, or any monster that reports full danger) pushes the ambience back.
+  float duck = target >= kChaseDanger ? chaseDuck : 1.f;
   float music = 1.f;
   if (stingerLeft_ > 0) {
     // Held under the loud part of the stinger, then let go over the release.
     duck = std::min(duck, stingerDuck);
     music = musicUnderStinger;
   }
-  ambience_ = Follow(ambience_, duck, 0.03f, kDuckRelease, dt);
-  music_ = Follow(music_, music, 0.03f, kDuckRelease, dt);
+  reported_ = std::max(reported_ - 0.5f * dt, 0.f);
+  ambience_ = Follow(ambience_, duck, kDuckRelease, 0.03f, dt);
+  music_ = Follow(music_, music, kDuckRelease, 0.03f, dt);
   AudioMix::SetGroupGain(AudioGroup::Ambience, ambience_);
   AudioMix::SetGroupGain(AudioGroup::Music, music_);
 }

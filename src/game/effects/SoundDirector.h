@@ -17,8 +17,9 @@ class SoundDirector : public Component, public SingleInstance<SoundDirector> {
   // A stinger for the moment. A stronger moment cuts a weaker one; a weaker one (or the same)
   // within kOverlap of the last is dropped, so one scare is one stinger.
   static void Stinger(Moment m);
-  // How much danger the caller sees now, 0..1; the drone follows the highest report and the
-  // Smiler's own state, and falls back when the reports stop.
+  // How much danger the caller sees now, 0..1, reported every frame while it lasts; the drone
+  // follows the highest report and the Smiler's own state, and falls back when the reports
+  // stop. A report of kChaseDanger or more is a chase: the ambience steps back for it.
   static void ReportDanger(float level);
 
   // Scene values.
@@ -32,6 +33,7 @@ class SoundDirector : public Component, public SingleInstance<SoundDirector> {
   float musicUnderStinger = 0.6f;
   static constexpr float kOverlap = 1.5f;  // seconds
   static constexpr float kDuckRelease = 1.2f;
+  static constexpr float kChaseDanger = 0.9f;  // danger at and above which it is a chase
 
   void Awake() override;
   void OnDestroy() override;
