@@ -156,7 +156,8 @@ int ParseArgs(int argc, char** argv, LaunchOptions& o) {
     return Usage(
         "--screenshot needs a window; leave out --headless (use xvfb-run without a display)");
   if (o.headless && o.benchRender) return Usage("--bench-render needs a window");
-  if (!o.audioOut.empty() && o.benchRender) return Usage("--audio-out cannot follow --bench-render");
+  if (!o.audioOut.empty() && o.benchRender)
+    return Usage("--audio-out cannot follow --bench-render");
   if (o.mode && !content::HasLevel()) {
     std::fprintf(stderr, "nosignal: --mode needs the level, which this build does not have yet\n");
     return 2;

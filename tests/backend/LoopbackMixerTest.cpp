@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/audio/WavWriter.h"
 #include "engine/physics/Physics.h"
 #include "support/LoopbackMix.h"
 

@@ -33,13 +33,15 @@ class DesktopBackend : public Backend {
   DesktopWindow window_;
   GlRenderer renderer_;
   OpenALMixer* mixer_ = nullptr;  // owned by AudioMixer::SetCurrent
-  std::unique_ptr<AudioRecorder> recorder_;  // --audio-out
   FrameList frame_;               // kept between frames so its lists keep their memory
   int renderHook_ = 0;
   bool settingsDirty_ = false;
   double settingsChangedAt_ = 0;
   bool fixedClock_ = false;
   double renderSeconds_ = 0;  // spent in RenderFrame, for the render benchmark
+
+  // --audio-out: the mix goes to a file through a loopback device instead of the speakers.
+  std::unique_ptr<AudioRecorder> recorder_;
 };
 
 }  // namespace ns

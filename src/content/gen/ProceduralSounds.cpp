@@ -558,7 +558,7 @@ AudioClipPtr ProceduralSounds::Stinger(StingerKind kind) {
         const float t = Clip::t(i);
         k[i] += 0.5f * scrape(rng.Next()) * Env(t, 0.005f, 0.35f);
       }
-      Drive(k, 2.5f);
+      Drive(k, 4.f);
       return k.Done(0.95f);
     }
     case StingerKind::LastLever: {
