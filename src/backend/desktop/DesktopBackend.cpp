@@ -146,7 +146,7 @@ int DesktopBackend::Run() {
     const double dt = fixedClock_ ? 1.0 / 60.0 : Seconds(last, now);
     last = now;
     Engine::Frame(dt);
-    if (recorder_) recorder_->Advance(Time::unscaledDeltaTime);
+    if (recorder_) recorder_->Advance(dt);
 
     while (nextShot < shots.size() && Time::time + 1e-6 >= shots[nextShot].at) {
       int sw = 0, sh = 0;

@@ -470,11 +470,14 @@ void OpenALMixer::Update() {
   }
   if (efx_) {
     const float k = 1.f - std::exp(-std::max(Time::unscaledDeltaTime, 0.f) / kRoomFade);
+    // The tails ring on inside the reverbs after their sources stop: a pause or the mute cuts
+    // them too, so that silence is silence.
+    const float open = hold ? 0.f : std::clamp(AudioListener::volume, 0.f, 1.f);
     for (int i = 0; i < AudioMix::kRooms; ++i) {
       float& now = roomNow_[size_t(i)];
       now += (AudioMix::room()[size_t(i)] - now) * k;
       if (i < efx_->sends)
-        efx_->slotf(efx_->slots[size_t(i)], AL_EFFECTSLOT_GAIN, now * kRoomWet[i]);
+        efx_->slotf(efx_->slots[size_t(i)], AL_EFFECTSLOT_GAIN, now * kRoomWet[i] * open);
     }
   }
   for (Voice& v : voices_) {

@@ -1,7 +1,6 @@
 #include "backend/Backend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/LaunchOptions.h"
 
@@ -23,7 +22,7 @@ class HeadlessBackend : public Backend {
   int Run() override {
     while (!RunLimitReached()) {
       Engine::Frame(frame_);
-      if (recorder_) recorder_->Advance(Time::unscaledDeltaTime);
+      if (recorder_) recorder_->Advance(frame_);
     }
     return Engine::exitCode();
   }

@@ -190,10 +190,17 @@ AudioClipPtr ProceduralSounds::SmilerStep(int variant) {
 }
 
 AudioClipPtr ProceduralSounds::Heartbeat() {
-  Clip k("heartbeat", 0.8f);
+  // A frightened heart, about 107 beats a minute, heard from inside the chest: a deep lub, a
+  // shorter dub, and the blood rushing between them.
+  Clip k("heartbeat", 0.56f);
   Noise rng(3);
-  Thud(k, 0.f, 45.f, 0.07f, 1.f, rng, 0.1f);
-  Thud(k, 0.22f, 40.f, 0.09f, 0.75f, rng, 0.1f);
+  Thud(k, 0.f, 42.f, 0.06f, 1.f, rng, 0.08f);
+  Thud(k, 0.17f, 38.f, 0.075f, 0.7f, rng, 0.08f);
+  LowPass rush(160.f);
+  for (size_t i = 0; i < k.n(); ++i) {
+    const float t = Clip::t(i);
+    k[i] += 0.12f * rush(rng.Next()) * (0.5f + 0.5f * std::cos(kTau * t / 0.56f));
+  }
   return k.Done(0.9f);
 }
 

@@ -75,6 +75,9 @@ void BuildSoundscape(LevelContext& ctx) {
       hum->group = AudioGroup::Ambience;
       hum->volume = 0.07f;
     }
+  // The pause panel's click is heard while the game stands still.
+  if (ctx.out.manager && ctx.out.manager->clickAudio)
+    ctx.out.manager->clickAudio->group = AudioGroup::Interface;
   if (ctx.out.player && ctx.out.player->heartbeatAudio) {
     ctx.out.player->heartbeatAudio->group = AudioGroup::Music;
     ctx.out.player->heartbeatAudio->volume = 0.9f;
