@@ -36,6 +36,8 @@ const char* kUsage =
     "  --host-call NAME[=ARG]  call a host entry point after start-up (repeatable)\n"
     "  --bench-render S        render S seconds and report frames per second\n"
     "  --size WxH              window size\n"
+    "  --audio-out FILE.wav    write the game's sound to FILE.wav in step with the game clock\n"
+    "                          (headless too; the speakers stay silent)\n"
     "  --help                  this text\n";
 
 int Usage(const std::string& problem) {
@@ -142,6 +144,9 @@ int ParseArgs(int argc, char** argv, LaunchOptions& o) {
         return Usage("--size takes WIDTHxHEIGHT");
       o.width = w;
       o.height = h;
+    } else if (a == "--audio-out") {
+      if (!value(v) || v.empty()) return Usage("--audio-out takes a file name");
+      o.audioOut = v;
     } else {
       return Usage("unknown option " + a);
     }
@@ -151,6 +156,8 @@ int ParseArgs(int argc, char** argv, LaunchOptions& o) {
     return Usage(
         "--screenshot needs a window; leave out --headless (use xvfb-run without a display)");
   if (o.headless && o.benchRender) return Usage("--bench-render needs a window");
+  if (!o.audioOut.empty() && o.benchRender)
+    return Usage("--audio-out cannot follow --bench-render");
   if (o.mode && !content::HasLevel()) {
     std::fprintf(stderr, "nosignal: --mode needs the level, which this build does not have yet\n");
     return 2;
@@ -204,6 +211,10 @@ int main(int argc, char** argv) {
     }
   }
   if (!backend->Init()) {
+    if (o.headless) {
+      std::fprintf(stderr, "nosignal: cannot record the sound to %s\n", o.audioOut.c_str());
+      return 1;
+    }
     std::fprintf(stderr,
                  "nosignal: cannot open a window here (no display?); run with --headless or under "
                  "xvfb-run\n");

@@ -20,6 +20,19 @@ std::unique_ptr<Backend> CreateHeadlessBackend(double frameSeconds = 1.0 / 60.0)
 // Null when the desktop backend is not built in.
 std::unique_ptr<Backend> CreateDesktopBackend();
 
+// --audio-out: the game's own mix rendered through a loopback device (no speakers) into a WAV
+// file, one frame's worth of sound after each frame, so the file follows the run's clock
+// sample for sample.
+class AudioRecorder {
+ public:
+  virtual ~AudioRecorder() = default;
+  // Renders and writes `seconds` more of the mix.
+  virtual void Advance(double seconds) = 0;
+};
+// Installs the loopback mixer as the current one. Null (with a log line) when this build has
+// no OpenAL loopback or the file cannot be written.
+std::unique_ptr<AudioRecorder> CreateAudioRecorder(const std::string& path);
+
 // Shared stop rules of the run loop: quit requested, --frames, --max-seconds.
 bool RunLimitReached();
 

@@ -175,16 +175,46 @@ INSTANTIATE_TEST_SUITE_P(
         SoundCase{"TeleportGlitch", ProceduralSounds::TeleportGlitch, 0.5f, 3.f},
         SoundCase{"Fall", ProceduralSounds::Fall, 0.3f, 2.f},
         SoundCase{"Cabinet", ProceduralSounds::Cabinet, 0.5f, 2.f},
-        SoundCase{"Click", ProceduralSounds::Click, 0.01f, 0.2f}),
+        SoundCase{"Click", ProceduralSounds::Click, 0.01f, 0.2f},
+        SoundCase{"LampHum", ProceduralSounds::LampHum, 0.5f, 3.f},
+        SoundCase{"LampCrackle", [] { return ProceduralSounds::LampCrackle(1); }, 0.2f, 1.f},
+        SoundCase{"AirHandling", ProceduralSounds::AirHandling, 4.f, 12.f},
+        SoundCase{"DistantThud", [] { return ProceduralSounds::DistantThud(1); }, 0.5f, 3.f},
+        SoundCase{"FarDoor", [] { return ProceduralSounds::FarDoor(0); }, 1.f, 3.f},
+        SoundCase{"Drip", [] { return ProceduralSounds::Drip(1); }, 0.1f, 1.f},
+        SoundCase{"DistantSteps", [] { return ProceduralSounds::DistantSteps(0); }, 2.f, 5.f},
+        SoundCase{"DangerDrone", ProceduralSounds::DangerDrone, 4.f, 12.f},
+        SoundCase{"StingerChase", [] { return ProceduralSounds::Stinger(StingerKind::ChaseStart); },
+                  1.f, 4.f},
+        SoundCase{"StingerLastLever",
+                  [] { return ProceduralSounds::Stinger(StingerKind::LastLever); }, 1.f, 4.f},
+        SoundCase{"StingerDeath", [] { return ProceduralSounds::Stinger(StingerKind::Death); }, 1.f,
+                  4.f},
+        SoundCase{"StingerGlitch", [] { return ProceduralSounds::Stinger(StingerKind::Glitch); },
+                  0.3f, 2.f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Sounds, LoopsJoinWithoutAClick) {
-  for (const AudioClipPtr& c : {ProceduralSounds::AmbienceHum(), ProceduralSounds::SmilerChase()}) {
+  for (const AudioClipPtr& c : {ProceduralSounds::AmbienceHum(), ProceduralSounds::SmilerChase(),
+                                ProceduralSounds::LampHum(), ProceduralSounds::AirHandling(),
+                                ProceduralSounds::DangerDrone()}) {
     const float step = std::fabs(c->samples.front() - c->samples.back());
     float typical = 0;
     for (size_t i = 1; i < c->samples.size(); ++i)
       typical = std::max(typical, std::fabs(c->samples[i] - c->samples[i - 1]));
     EXPECT_LE(step, typical) << c->name;
+  }
+}
+
+// A scare has to carry: the stingers keep their loudness through the first second instead of
+// being one peak and a tail.
+TEST(Sounds, StingersAreLoudForTheirWholeFirstSecond) {
+  for (StingerKind k : {StingerKind::ChaseStart, StingerKind::LastLever, StingerKind::Death}) {
+    const AudioClipPtr c = ProceduralSounds::Stinger(k);
+    double sum = 0;
+    const size_t n = std::min(c->samples.size(), size_t(c->sampleRate));
+    for (size_t i = 0; i < n; ++i) sum += double(c->samples[i]) * c->samples[i];
+    EXPECT_GT(20 * std::log10(std::sqrt(sum / double(n))), -9.0) << c->name;
   }
 }
 

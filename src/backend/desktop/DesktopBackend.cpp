@@ -64,10 +64,18 @@ bool DesktopBackend::Init() {
   Log::Info("Renderer: " + glText(GL_RENDERER) + ", " + glText(GL_VERSION));
   if (auto font = TrueTypeFont::LoadDefault()) Font::SetDefault(std::move(font));
 
-  auto mixer = std::make_unique<OpenALMixer>();
-  mixer->Open();
-  mixer_ = mixer.get();
-  AudioMixer::SetCurrent(std::move(mixer));
+  if (!o.audioOut.empty()) {
+    recorder_ = CreateAudioRecorder(o.audioOut);
+    if (!recorder_) {
+      window_.Close();
+      return false;
+    }
+  } else {
+    auto mixer = std::make_unique<OpenALMixer>();
+    mixer->Open();
+    mixer_ = mixer.get();
+    AudioMixer::SetCurrent(std::move(mixer));
+  }
 
   Input::SetSource(window_.input());
   int w = 0, h = 0;
@@ -138,6 +146,7 @@ int DesktopBackend::Run() {
     const double dt = fixedClock_ ? 1.0 / 60.0 : Seconds(last, now);
     last = now;
     Engine::Frame(dt);
+    if (recorder_) recorder_->Advance(dt);
 
     while (nextShot < shots.size() && Time::time + 1e-6 >= shots[nextShot].at) {
       int sw = 0, sh = 0;

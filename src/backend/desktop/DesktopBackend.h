@@ -39,6 +39,9 @@ class DesktopBackend : public Backend {
   double settingsChangedAt_ = 0;
   bool fixedClock_ = false;
   double renderSeconds_ = 0;  // spent in RenderFrame, for the render benchmark
+
+  // --audio-out: the mix goes to a file through a loopback device instead of the speakers.
+  std::unique_ptr<AudioRecorder> recorder_;
 };
 
 }  // namespace ns

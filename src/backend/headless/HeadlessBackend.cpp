@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/LaunchOptions.h"
 
 namespace ns {
 
@@ -14,15 +15,21 @@ class HeadlessBackend : public Backend {
   bool Init() override {
     Screen::width = 1920;
     Screen::height = 1080;
+    const std::string& out = LaunchOptions::Get().audioOut;
+    if (!out.empty() && !(recorder_ = CreateAudioRecorder(out))) return false;
     return true;
   }
   int Run() override {
-    while (!RunLimitReached()) Engine::Frame(frame_);
+    while (!RunLimitReached()) {
+      Engine::Frame(frame_);
+      if (recorder_) recorder_->Advance(frame_);
+    }
     return Engine::exitCode();
   }
 
  private:
   double frame_;
+  std::unique_ptr<AudioRecorder> recorder_;
 };
 }  // namespace
 

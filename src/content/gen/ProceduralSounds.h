@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -8,6 +9,8 @@ namespace ns::content {
 // The game's sounds, synthesised at start-up (mono, 22.05 kHz). Deterministic: a variant number
 // picks a different but fixed take. Loops (hum, chase) end on a whole period so they repeat
 // without a click.
+enum class StingerKind { ChaseStart, LastLever, Death, Glitch };
+
 class ProceduralSounds {
  public:
   static constexpr int kRate = 22050;
@@ -28,6 +31,17 @@ class ProceduralSounds {
   static AudioClipPtr Fall();
   static AudioClipPtr Cabinet();  // locker door squeak and clank
   static AudioClipPtr Click();
+
+  // The soundscape.
+  static AudioClipPtr LampHum();                 // one tube up close, loops
+  static AudioClipPtr LampCrackle(int variant);  // a failing starter arcing
+  static AudioClipPtr AirHandling();             // ducts and a far fan, loops
+  static AudioClipPtr DistantThud(int variant);
+  static AudioClipPtr FarDoor(int variant);
+  static AudioClipPtr Drip(int variant);
+  static AudioClipPtr DistantSteps(int variant);  // someone else's steps, going away
+  static AudioClipPtr DangerDrone();              // low beating cluster, loops
+  static AudioClipPtr Stinger(StingerKind kind);
 };
 
 }  // namespace ns::content

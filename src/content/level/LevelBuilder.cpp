@@ -545,6 +545,7 @@ LevelBuilder::Result LevelBuilder::BuildScene(const LevelMap& m, const LevelAsse
   BuildScannerAndPickups(ctx);
   BuildHazards(ctx);
   BuildCctvAndElevators(ctx);
+  BuildSoundscape(ctx);
   BuildPlaces(m, a, GameObject::Create("DevicePlaces"), ctx.claimed);
   return out;
 }

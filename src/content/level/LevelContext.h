@@ -34,5 +34,6 @@ void BuildScreenEffects(LevelContext& ctx);      // overlays, image passes, ambi
 void BuildScannerAndPickups(LevelContext& ctx);  // scanner, bottles, batteries, machines
 void BuildHazards(LevelContext& ctx);            // shadow, pipes, gas, null zones, teleporters
 void BuildCctvAndElevators(LevelContext& ctx);   // cameras and elevator cabins
+void BuildSoundscape(LevelContext& ctx);         // lamp hum, air, far sounds, stingers, rooms
 
 }  // namespace ns::content

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,46 @@ struct AudioClip {
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
 class AudioSource;
+class Transform;
+
+// What a source is for decides how the mix treats it: the game ducks the ambience under the
+// stingers, interface sounds ignore the pause, only the world's sounds are heard in the room.
+enum class AudioGroup : uint8_t { World, Ambience, Music, Stinger, Interface };
+constexpr int kAudioGroups = 5;
+
+// The state of the mix that the game steers and every mixer follows.
+class AudioMix {
+ public:
+  // The master volume, on top of AudioListener::volume (the mute).
+  static inline float masterGain = 1;
+  static float GroupGain(AudioGroup g) { return groupGain_[size_t(g)]; }
+  static void SetGroupGain(AudioGroup g, float gain);
+
+  // The acoustic spaces the listener can stand in, as weights towards which the mixer
+  // crossfades its reverbs; all zero is a dry mix.
+  enum Room { Corridor, Hall, Cabinet };
+  static constexpr int kRooms = 3;
+  static const std::array<float, kRooms>& room() { return room_; }
+  static void SetRoom(const std::array<float, kRooms>& weights);
+
+  // Layers whose colliders stand between the listener and a 3D source.
+  static inline uint32_t occlusionMask = 1;
+  // What is left of a fully occluded source: its level, and its treble on top of that.
+  static inline float occludedGain = 0.45f, occludedTreble = 0.12f;
+
+  // The level of a 3D source at distance d: full inside minDistance, falling as 1/d beyond it
+  // and fading out smoothly towards maxDistance, so nothing stops with a jump at the edge.
+  static float DistanceGain(float minDistance, float maxDistance, float d);
+  // The ear: the active listener, else the main camera; null when there is neither.
+  static const Transform* Ear();
+
+  // Back to a neutral mix (tests, a reset world).
+  static void Reset();
+
+ private:
+  static inline std::array<float, kAudioGroups> groupGain_{1, 1, 1, 1, 1};
+  static inline std::array<float, kRooms> room_{0, 0, 0};
+};
 
 // What actually makes sound: OpenAL on desktop and web, a recording mixer headless.
 class AudioMixer {
@@ -59,6 +101,7 @@ class AudioSource : public Component {
   float spatialBlend = 0;  // 0 flat, 1 fully 3D
   float minDistance = 1, maxDistance = 30;
   bool mute = false;
+  AudioGroup group = AudioGroup::World;
 
   void Play();
   void Stop();
@@ -68,6 +111,11 @@ class AudioSource : public Component {
   bool isPlaying() const;
 
   bool isPaused() const { return paused_; }
+  // Heard as a point in the world (3D, mono clip, positioned and attenuated)?
+  bool spatial() const { return spatialBlend >= 0.5f; }
+  // How much the walls stand between the listener and this source, 0 clear to 1 blocked,
+  // smoothed; kept up to date while the source sounds.
+  float occlusion() const { return occlusion_; }
 
   void Start() override;
   void OnEnable() override;
@@ -75,12 +123,21 @@ class AudioSource : public Component {
   void OnDestroy() override;
 
  private:
+  friend class AudioSpace;
+  void WillStart();
   bool paused_ = false;
+  float occlusion_ = 0, occlusionTarget_ = 0;
+  double nextOcclusionCheck_ = 0;
+  double lastStart_ = -1e9;  // unscaled time of the last Play or PlayOneShot
 };
 
 class AudioListener : public Component {
  public:
   static inline float volume = 1;  // 0 mutes everything
+  // Holds every source but the interface's where it is (an ad is showing); the game's pause
+  // (time scale 0) holds them too.
+  static inline bool pause = false;
+  static bool Holding();
   static AudioListener* main();
   void OnEnable() override;
   void OnDisable() override;

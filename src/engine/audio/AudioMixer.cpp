@@ -1,5 +1,7 @@
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioSpace.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 
 namespace ns {
 
@@ -14,10 +16,15 @@ void EnsureModule() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  Engine::AddHook(Engine::Phase::Animate, [] { AudioMixer::Current().Update(); });
+  Engine::AddHook(Engine::Phase::Animate, [] {
+    AudioSpace::Update(Time::unscaledDeltaTime);
+    AudioMixer::Current().Update();
+  });
   Engine::AddResetHandler([] {
     AudioMixer::Current().OnReset();
     AudioListener::volume = 1;
+    AudioListener::pause = false;
+    AudioMix::Reset();
   });
 }
 

@@ -1,10 +1,12 @@
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioSpace.h"
 
 namespace ns {
 
 void AudioSource::Play() {
   if (!clip || !isActiveAndEnabled()) return;
   paused_ = false;
+  AudioSpace::Starting(*this);
   AudioMixer::Current().OnPlay(*this, clip, false);
 }
 
@@ -27,6 +29,7 @@ void AudioSource::UnPause() {
 
 void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
   if (!c || !isActiveAndEnabled()) return;
+  AudioSpace::Starting(*this);
   AudioMixer::Current().OnPlayOneShot(*this, c, volumeScale);
 }
 
@@ -37,12 +40,19 @@ void AudioSource::Start() {
 }
 
 void AudioSource::OnEnable() {
+  AudioSpace::Add(this);
   // The first start waits for Start, so that a scene builder can set the clip after adding us.
   if (started_ && playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  AudioSpace::Remove(this);
+  Stop();
+}
 
-void AudioSource::OnDestroy() { AudioMixer::Current().OnSourceDestroyed(*this); }
+void AudioSource::OnDestroy() {
+  AudioSpace::Remove(this);
+  AudioMixer::Current().OnSourceDestroyed(*this);
+}
 
 }  // namespace ns

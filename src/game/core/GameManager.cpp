@@ -14,6 +14,7 @@
 #include "game/core/Subtitle.h"
 #include "game/core/SubtitleCntrl.h"
 #include "game/devices/ExitDoorCntrl.h"
+#include "game/effects/SoundDirector.h"
 #include "game/monsters/SmilerCntrl.h"
 #include "game/platform/HalvornSDK.h"
 #include "game/player/JoystickRight.h"
@@ -194,6 +195,7 @@ bool GameManager::LeverActivated() {
   }
 
   Say("О нет.. Мне нужно бежать!", "Oh no.. I have to run!", 5);
+  SoundDirector::Stinger(SoundDirector::Moment::LastLever);
   if (ExitDoorCntrl::Instance) ExitDoorCntrl::Instance->Activate();
   if (SmilerCntrl::Instance) SmilerCntrl::Instance->ForceChase();
   return true;

@@ -8,6 +8,7 @@
 #include "engine/render/Render.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
+#include "game/effects/SoundDirector.h"
 #include "game/player/CabinetCntrl.h"
 #include "game/player/PlayerCntrl.h"
 
@@ -198,6 +199,7 @@ void SmilerCntrl::ChangeState(AIState newState, bool ignoreSettings) {
       }
       if (glitchLink) glitchLink(0.5f, 0.1f, 0.5f);
       if (GameManager::Instance) GameManager::Instance->PlaySFX(camGlitchClip);
+      SoundDirector::Stinger(SoundDirector::Moment::ChaseStart);
       break;
     case AIState::FleeAway:
       if (agent_) agent_->isStopped = false;

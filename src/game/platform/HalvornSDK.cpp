@@ -24,6 +24,7 @@ namespace {
 bool gHostCallsDelivered = false;
 
 void RestoreVolume() {
+  AudioListener::pause = false;
   // Without a record the fresh default (sound on) applies.
   bool sound = GameData::data ? GameData::data->soundEnabled : true;
   if (sound) AudioListener::volume = 1;
@@ -152,6 +153,7 @@ void HalvornSDK::ShowAd(std::function<void()> callback) {
   if (now - double(prevAdShowTime) > 61.0) {
     adCallback = std::move(callback);
     AudioListener::volume = 0;
+    AudioListener::pause = true;
     prevAdShowTime = float(now);
     if (AdsInterstitialController::Instance) {
       AdsInterstitialController::Instance->ShowInterstitial([this] { AdShown(); });
@@ -180,6 +182,7 @@ void HalvornSDK::ShowRewarded(RewardedCallback callback) {
   rewardedCallback = std::move(callback);
   isRewarded = false;
   AudioListener::volume = 0;
+  AudioListener::pause = true;
   if (AdsRewardedController::Instance) {
     AdsRewardedController::Instance->ShowRewardedAd([this] { Rewarded(); },
                                                     [this] { RewardedClosed(); });

@@ -7,6 +7,7 @@
 #include "game/core/BlackPanel.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
+#include "game/effects/SoundDirector.h"
 #include "game/player/JoystickLeft.h"
 #include "game/player/JoystickRight.h"
 #include "game/player/PlayerCntrl.h"
@@ -46,6 +47,7 @@ void PlayerCntrl::GameOver(Transform* jumpscarePos, bool jumpscare, int deathAni
 
 Routine PlayerCntrl::DeathSequence(Transform* jumpscarePos, bool jumpscare, int deathAnimId) {
   Events::Emit("death", {{"anim", deathAnimId}, {"jumpscare", jumpscare}});
+  SoundDirector::Stinger(SoundDirector::Moment::Death);
   // A teleport in flight would hand control back at the end of its fall.
   StopRoutine("tEnumerator");
   if (jumpscare && jumpscarePos && camT) {
@@ -92,6 +94,7 @@ void PlayerCntrl::TeleportTo(Transform* pos) {
 
 Routine PlayerCntrl::TeleportSequence(Transform* pos) {
   PlayerLinks::Glitch(0.1f, 0.1f, 0.5f);
+  SoundDirector::Stinger(SoundDirector::Moment::Glitch);
   if (audioGlitchClip && GameManager::Instance && GameManager::Instance->sfx)
     GameManager::Instance->sfx->PlayOneShot(audioGlitchClip);
   co_await WaitSeconds(0.3f);
