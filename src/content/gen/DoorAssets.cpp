@@ -60,7 +60,7 @@ TexturePtr LeafTexture(int w) {
     const float kick = std::clamp((v - 0.9f) * 10.f, 0.f, 1.f);
     k *= 1.f - 0.3f * handGrime * Noise(u, v, 16, 303) - 0.35f * kick * Noise(u, v, 12, 304);
     // Chips show the grey undercoat.
-    if (Noise(u, v, 24, 305) > 0.78f) base = Color(0.45f, 0.45f, 0.43f);
+    if (Noise(u, v, 32, 305) > 0.88f) base = Color(0.5f, 0.49f, 0.45f);
     return Shade(base, k);
   });
 }
@@ -69,7 +69,7 @@ TexturePtr LeafTexture(int w) {
 TexturePtr SlabTexture(int size) {
   return Paint("GateSlab", size, size, [](float u, float v) {
     float k = 0.85f + (Noise(u, v, 8, 311) - 0.5f) * 0.25f;
-    const float rust = std::clamp((Noise(u, v, 5, 312) - 0.62f) * 4.f, 0.f, 1.f);
+    const float rust = std::clamp((Noise(u, v, 5, 312) - 0.7f) * 2.5f, 0.f, 1.f) * 0.6f;
     Color c(0.42f, 0.44f, 0.45f);
     c = Color(c.r + 0.25f * rust, c.g + 0.05f * rust, c.b - 0.1f * rust);
     // Horizontal seams every third of the slab, with rivets along them.

@@ -112,10 +112,16 @@ GameObject* BuildDoor(LevelContext& ctx, const LevelEntity& e, int index) {
             false);
   WallUp(door, ctx, p, opening);
 
-  GameObject* hinge = Child(door, "Hinge", {-opening * 0.5f + (D::kFrame + D::kLeafGap) * sx, 0, 0});
+  // What the player uses: the swinging part, one body for ray hits so that the hinge (tagged
+  // "Door", highlighted as a whole) answers for the leaf's collider.
+  GameObject* hinge =
+      Child(door, "Hinge", {-opening * 0.5f + (D::kFrame + D::kLeafGap) * sx, 0, 0});
+  hinge->tag = "Door";
+  hinge->layer = Layer("Interact");
+  hinge->AddComponent<Rigidbody>();
+  hinge->AddComponent<Outline>()->SetEnabled(false);
   GameObject* leaf = Child(hinge, "Leaf");
   leaf->transform().SetLocalScale({sx, 1, 1});
-  leaf->tag = "Door";
   leaf->layer = Layer("Interact");
   Draw(leaf, a.leafMesh, a.leaf);
   Draw(Child(leaf, "Hinges"), a.hingeMesh, a.metal);
@@ -126,7 +132,15 @@ GameObject* BuildDoor(LevelContext& ctx, const LevelEntity& e, int index) {
   auto* coll = leaf->AddComponent<BoxCollider>();
   coll->center = {D::kLeafWidth * 0.5f, D::kLeafHeight * 0.5f + 0.01f, 0};
   coll->size = {D::kLeafWidth, D::kLeafHeight, D::kLeafThickness + 0.01f};
-  leaf->AddComponent<Outline>()->SetEnabled(false);
+
+  // What the monsters meet: the whole doorway and a little in front of it, never switched off,
+  // so that one walking through opens the door on the way in and shuts it once out.
+  GameObject* zone = Child(door, "MonsterZone", {0, 1.2f, (p.front - p.back) * 0.5f});
+  zone->tag = "Door";
+  zone->layer = Layer("Ignore Raycast");
+  auto* trigger = zone->AddComponent<BoxCollider>();
+  trigger->isTrigger = true;
+  trigger->size = {opening - 0.1f, 2.4f, p.front + p.back + 0.6f};
 
   if (locked) {
     // Never opens: the monsters' paths go round it, as the player's must.

@@ -7,6 +7,9 @@
 #include "game/core/SubtitleCntrl.h"
 
 namespace ns {
+namespace {
+constexpr float kInPlane = 1e-5f;
+}  // namespace
 
 void DoorCntrl::Awake() {
   anim = GetComponent<Animator>();
@@ -55,8 +58,9 @@ void DoorCntrl::Interact(Transform* senderT, bool isPlayer) {
       const Vector3 d = senderT->position() - trans->position();
       if (glm::length(d) > 0.00001f) dir = glm::normalize(d);
     }
-    // A sender exactly in the door's plane, or at its very position, counts as the back side.
-    openDir = trans && glm::dot(dir, trans->forward()) > 0 ? 0 : 1;
+    // A sender in the door's plane, or at its very position, counts as the back side; the
+    // margin keeps a turned door's rounding from deciding for one standing in its plane.
+    openDir = trans && glm::dot(dir, trans->forward()) > kInPlane ? 0 : 1;
     if (anim) anim->Play("Open_" + std::to_string(openDir));
     if (GameData::data) ++GameData::data->doorsOpenedCount;
   }
