@@ -8,6 +8,7 @@
 #include "content/level/PlaceMarker.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/LaunchOptions.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "game/core/GameData.h"
@@ -29,6 +30,10 @@ class LevelDoors : public test::EngineTest {
     GameData::data = GameData();
     GameData::data->gameMode = 0;
     RegisterScenes();
+  }
+  void TearDown() override {
+    LaunchOptions::Get().autoplay = false;
+    EngineTest::TearDown();
   }
   void Load(int mode = 0) {
     GameData::data->gameMode = mode;
@@ -175,6 +180,64 @@ TEST_F(LevelDoors, RedButtonShutsTheGateForAWhileForPathsAndBodies) {
   ASSERT_TRUE(RunUntil([&] { return g->state == GateCntrl::GateState::Opened; }, 15));
   EXPECT_LT(PathLength(north, south), 6);
   EXPECT_FALSE(blocked());
+}
+
+TEST_F(LevelDoors, BotInAChaseShutsTheGateBetweenItselfAndTheSmiler) {
+  LaunchOptions::Get().autoplay = true;
+  Load();
+  RunSeconds(6);
+  // The bot is put by the red button, facing it, north of the open gate.
+  GameObject* spot = GameObject::Create("Spot");
+  spot->transform().SetPositionAndRotation(Cell(57.5f, 45.6f, 0.05f), Quat::Euler(0, 0, 0));
+  PlayerCntrl::Instance->TeleportTo(&spot->transform());
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (auto& e : EventsOf("bot"))
+          if (e.value("saw", "") == "RedButton") return true;
+        return false;
+      },
+      10));
+  // Its chase music comes from beyond the gate.
+  GameObject* smiler = GameObject::Create("Smiler");
+  smiler->tag = "Smiler";
+  smiler->transform().SetPosition(Cell(55, 53));
+  auto music = std::make_shared<AudioClip>();
+  music->name = "smiler_chase";
+  music->samples.assign(22050, 0.f);
+  auto* voice = smiler->AddComponent<AudioSource>();
+  voice->clip = music;
+  voice->loop = true;
+  GateCntrl* g = GameObject::FindObjectOfType<GateCntrl>();
+  RunSeconds(1);
+  EXPECT_EQ(g->state, GateCntrl::GateState::Opened) << "pressed before anything was heard";
+  voice->Play();
+  EXPECT_TRUE(RunUntil([&] { return g->state != GateCntrl::GateState::Opened; }, 6));
+  EXPECT_EQ(GameData::data->gatesClosedCount, 1);
+  bool said = false;
+  for (auto& e : EventsOf("bot")) said |= e.value("why", "") == "chase" && e.contains("button");
+  EXPECT_TRUE(said);
+}
+
+TEST_F(LevelDoors, BotPutInFrontOfTheLockedDoorGoesOnElsewhere) {
+  LaunchOptions::Get().autoplay = true;
+  Load();
+  RunSeconds(6);
+  DoorCntrl* locked = DoorNamed("LockedDoor_3");
+  ASSERT_NE(locked, nullptr);
+  GameObject* spot = GameObject::Create("Spot");
+  spot->transform().SetPositionAndRotation(Cell(36.6f, 6.5f, 0.05f), Quat::Euler(0, 90, 0));
+  PlayerCntrl::Instance->TeleportTo(&spot->transform());
+  RunSeconds(3);
+  float nearFor = 0;
+  for (int i = 0; i < 40 * 10; ++i) {
+    RunSeconds(0.1f, 1.f / 30.f);
+    const Vector3 at = PlayerCntrl::Instance->transform()->position();
+    if (glm::distance(Vector2(at.x, at.z),
+                      Vector2(locked->trans->position().x, locked->trans->position().z)) < 3)
+      nearFor += 0.1f;
+  }
+  EXPECT_LT(nearFor, 8) << "seconds spent at the locked door";
+  EXPECT_FALSE(locked->isOpened);
 }
 
 // Pictures of the three devices from where a player would stand, through the game's renderer.

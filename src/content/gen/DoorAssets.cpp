@@ -50,13 +50,16 @@ TexturePtr LeafTexture(int w) {
     auto panel = [&](float u0, float u1, float v0, float v1) {
       const float d = std::min({u - u0, u1 - u, (v - v0) * 0.5f, (v1 - v) * 0.5f});
       if (d < 0) return;
-      if (d < 0.018f) k *= 0.72f + 6.f * d;
-      else k *= 0.97f;
+      if (d < 0.018f)
+        k *= 0.72f + 6.f * d;
+      else
+        k *= 0.97f;
     };
     panel(0.16f, 0.84f, 0.07f, 0.45f);
     panel(0.16f, 0.84f, 0.53f, 0.93f);
     // Hands near the handle, shoes near the bottom.
-    const float handGrime = std::exp(-((u - 0.88f) * (u - 0.88f) * 40.f + (v - 0.52f) * (v - 0.52f) * 30.f));
+    const float handGrime =
+        std::exp(-((u - 0.88f) * (u - 0.88f) * 40.f + (v - 0.52f) * (v - 0.52f) * 30.f));
     const float kick = std::clamp((v - 0.9f) * 10.f, 0.f, 1.f);
     k *= 1.f - 0.3f * handGrime * Noise(u, v, 16, 303) - 0.35f * kick * Noise(u, v, 12, 304);
     // Chips show the grey undercoat.
@@ -247,7 +250,7 @@ MeshPtr ButtonPlateMesh() {
 MeshPtr ButtonCapMesh() {
   auto m = std::make_shared<Mesh>();
   m->name = "ButtonCap";
-  Cylinder(*m, 0.035f, 0.04f, 0.075f, 16, Color::White());  // stem
+  Cylinder(*m, 0.035f, 0.04f, 0.075f, 16, Color::White());   // stem
   Cylinder(*m, 0.055f, 0.075f, 0.105f, 20, Color::White());  // mushroom head
   m->RecalculateBounds();
   return m;
@@ -292,8 +295,7 @@ std::shared_ptr<const DoorAssets> DoorAssets::Build(int quality) {
 }
 
 const DoorAssets& DoorAssets::Get() {
-  static const std::shared_ptr<const DoorAssets> assets =
-      Build(QualitySettings::GetQualityLevel());
+  static const std::shared_ptr<const DoorAssets> assets = Build(QualitySettings::GetQualityLevel());
   return *assets;
 }
 

@@ -18,7 +18,8 @@ ClipPtr MakeClip(const std::string& name, float length, bool loop,
 }
 
 // Yaw keys (degrees) for a child turning about its vertical axis.
-TransformCurve YawKeys(const std::string& path, std::initializer_list<std::pair<float, float>> keys) {
+TransformCurve YawKeys(const std::string& path,
+                       std::initializer_list<std::pair<float, float>> keys) {
   TransformCurve c;
   c.path = path;
   for (auto [t, yaw] : keys) c.rotation.push_back({t, AnimationClips::Euler(0, yaw, 0)});
@@ -46,27 +47,24 @@ constexpr float kCloseTime = 0.75f;
 
 // The handle turns down as the latch is drawn, then springs back.
 TransformCurve HandleTurn(float length) {
-  return RollKeys("Hinge/Leaf/Handle", {{0.f, 0.f}, {0.08f, -35.f}, {0.3f, -35.f},
-                                        {0.42f, 0.f}, {length, 0.f}});
+  return RollKeys("Hinge/Leaf/Handle",
+                  {{0.f, 0.f}, {0.08f, -35.f}, {0.3f, -35.f}, {0.42f, 0.f}, {length, 0.f}});
 }
 
 ClipPtr DoorOpen(int side) {
   const float to = side == 0 ? kSwing : -kSwing;
   auto c = MakeClip("Open_" + std::to_string(side), kOpenTime, false, {{kOpenTime, "AnimEnd"}});
   // A quick push, then the leaf slows as it swings wide.
-  c->curves.push_back(YawKeys("Hinge", {{0.f, 0.f},
-                                        {0.12f, to * 0.06f},
-                                        {0.4f, to * 0.62f},
-                                        {0.65f, to * 0.93f},
-                                        {kOpenTime, to}}));
+  c->curves.push_back(YawKeys(
+      "Hinge",
+      {{0.f, 0.f}, {0.12f, to * 0.06f}, {0.4f, to * 0.62f}, {0.65f, to * 0.93f}, {kOpenTime, to}}));
   c->curves.push_back(HandleTurn(kOpenTime));
   return c;
 }
 
 ClipPtr DoorClose(int side) {
   const float from = side == 0 ? kSwing : -kSwing;
-  auto c =
-      MakeClip("Close_" + std::to_string(side), kCloseTime, false, {{kCloseTime, "AnimEnd"}});
+  auto c = MakeClip("Close_" + std::to_string(side), kCloseTime, false, {{kCloseTime, "AnimEnd"}});
   // Gathers speed and lands in the frame with a small bounce.
   c->curves.push_back(YawKeys("Hinge", {{0.f, from},
                                         {0.3f, from * 0.78f},
@@ -123,8 +121,8 @@ AnimationClips::ControllerPtr DoorAssets::GateController() {
 
   // Released with a jolt, it falls slowly at first, faster near the floor and lands hard.
   const float closeLen = 2.6f;
-  auto close = MakeClip("Close", closeLen, false,
-                        {{1.25f, "ActivateAIObstacle"}, {closeLen, "GateClosed"}});
+  auto close =
+      MakeClip("Close", closeLen, false, {{1.25f, "ActivateAIObstacle"}, {closeLen, "GateClosed"}});
   close->curves.push_back(MoveKeys("Slab", {{0.f, {0, up, 0}},
                                             {0.15f, {0, up - 0.04f, 0}},
                                             {0.3f, {0, up - 0.02f, 0}},
@@ -136,8 +134,8 @@ AnimationClips::ControllerPtr DoorAssets::GateController() {
 
   // Lifted by its motors at an even, labouring pace.
   const float openLen = 3.2f;
-  auto open = MakeClip("Open", openLen, false,
-                       {{2.55f, "DeactivateAIObstacle"}, {openLen, "GateOpened"}});
+  auto open =
+      MakeClip("Open", openLen, false, {{2.55f, "DeactivateAIObstacle"}, {openLen, "GateOpened"}});
   open->curves.push_back(MoveKeys("Slab", {{0.f, {0, 0, 0}},
                                            {0.35f, {0, 0.02f, 0}},
                                            {2.55f, {0, up * 0.84f, 0}},
@@ -154,10 +152,9 @@ AnimationClips::ControllerPtr DoorAssets::ButtonController() {
   idle->curves.push_back(MoveKeys("Cap", {{0.f, {0, 0, 0}}, {1.f, {0, 0, 0}}}));
   ctl->states.push_back({"Idle", idle, 1});
   auto press = MakeClip("Interact", 0.45f, false);
-  press->curves.push_back(MoveKeys("Cap", {{0.f, {0, 0, 0}},
-                                           {0.06f, {0, 0, -0.028f}},
-                                           {0.2f, {0, 0, -0.028f}},
-                                           {0.45f, {0, 0, 0}}}));
+  press->curves.push_back(MoveKeys(
+      "Cap",
+      {{0.f, {0, 0, 0}}, {0.06f, {0, 0, -0.028f}}, {0.2f, {0, 0, -0.028f}}, {0.45f, {0, 0, 0}}}));
   ctl->states.push_back({"Interact", press, 1});
   ctl->defaultState = "Idle";
   return ctl;

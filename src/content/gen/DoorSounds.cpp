@@ -90,7 +90,8 @@ float Decay(float t, float attack, float tau) {
 void Knock(Take& k, float at, float hz, float q, float tau, float gain, uint32_t seed) {
   auto hiss = std::make_shared<Hiss>(seed);
   auto band = std::make_shared<Band>(hz, q);
-  k.Layer(at, tau * 8.f, [=](float t) { return gain * (*band)((*hiss)()) * Decay(t, 0.001f, tau); });
+  k.Layer(at, tau * 8.f,
+          [=](float t) { return gain * (*band)((*hiss)()) * Decay(t, 0.001f, tau); });
 }
 
 // A hinge squeal: a stick-slip tone whose pitch wanders between two values.
@@ -103,8 +104,8 @@ void Squeal(Take& k, float at, float length, float hzFrom, float hzTo, float gai
     *phase += kPi2 * hz / float(kHz);
     // Stick-slip: a buzzy tone that catches and lets go.
     const float grit = 0.6f + 0.4f * std::sin(kPi2 * 31.f * t + 2.f * std::sin(kPi2 * 7.f * t));
-    const float tone = std::sin(*phase) + 0.35f * std::sin(2.f * *phase) +
-                       0.2f * std::sin(3.f * *phase + 0.5f);
+    const float tone =
+        std::sin(*phase) + 0.35f * std::sin(2.f * *phase) + 0.2f * std::sin(3.f * *phase + 0.5f);
     const float env = std::sin(3.14159f * std::clamp(x, 0.f, 1.f));
     return gain * env * grit * (tone + 0.15f * (*hiss)());
   });
@@ -120,7 +121,8 @@ void Grind(Take& k, float at, float length, float hz, float gain, uint32_t seed)
     const float env = std::min(1.f, x * 8.f) * std::min(1.f, (1.f - x) * 6.f);
     const float n = (*hiss)();
     const float wobble = 0.7f + 0.3f * std::sin(kPi2 * 2.3f * t);
-    return gain * env * ((*body)(n) * 3.f * wobble + 0.5f * (*rasp)(n) + 0.4f * std::sin(kPi2 * hz * 0.5f * t));
+    return gain * env *
+           ((*body)(n)*3.f * wobble + 0.5f * (*rasp)(n) + 0.4f * std::sin(kPi2 * hz * 0.5f * t));
   });
 }
 

@@ -76,10 +76,10 @@ void WallUp(GameObject* root, const LevelContext& ctx, const Passage& p, float o
   const float rest = p.width - opening;
   if (rest < 0.01f) return;
   const float depth = p.front + p.back, mid = (p.front - p.back) * 0.5f;
-  GameObject* filler = StaticBox(root, "Filler", ctx.assets.wall,
-                                 {opening * 0.5f + rest * 0.5f, ctx.map.wallHeight * 0.5f, mid},
-                                 {rest, ctx.map.wallHeight, depth}, kLeftSide | kFront | kBack,
-                                 true);
+  GameObject* filler =
+      StaticBox(root, "Filler", ctx.assets.wall,
+                {opening * 0.5f + rest * 0.5f, ctx.map.wallHeight * 0.5f, mid},
+                {rest, ctx.map.wallHeight, depth}, kLeftSide | kFront | kBack, true);
   auto* nav = filler->AddComponent<NavObstacle>();
   nav->size = {rest - 0.02f, 1, depth - 0.02f};
 }
@@ -91,8 +91,7 @@ GameObject* BuildDoor(LevelContext& ctx, const LevelEntity& e, int index) {
   const float opening = std::min(p.width, ctx.map.cellSize);
   const float sx = opening / D::kOpening;
 
-  GameObject* door =
-      GameObject::Create((locked ? "LockedDoor_" : "Door_") + std::to_string(index));
+  GameObject* door = GameObject::Create((locked ? "LockedDoor_" : "Door_") + std::to_string(index));
   // The leaf hangs in the opening at the passage's left end (seen from the front).
   door->transform().SetPosition(p.centre - p.right * ((p.width - opening) * 0.5f));
   door->transform().SetRotation(Yaw(e.yaw));
@@ -187,8 +186,7 @@ GateCntrl* BuildGate(LevelContext& ctx, const LevelEntity& e) {
   // The housing the slab rises into, as deep as the wall allows.
   const float depth = std::min(1.f, p.front + p.back);
   const float mid = std::clamp(0.f, -p.back + depth * 0.5f, p.front - depth * 0.5f);
-  StaticBox(gate, "Housing", a.gateFrame,
-            {0, (D::kGateHeight + ctx.map.wallHeight) * 0.5f, mid},
+  StaticBox(gate, "Housing", a.gateFrame, {0, (D::kGateHeight + ctx.map.wallHeight) * 0.5f, mid},
             {p.width, ctx.map.wallHeight - D::kGateHeight, depth}, kBelow | kFront | kBack, false);
   if (p.front + p.back > depth + 0.01f)
     StaticBox(gate, "Header", ctx.assets.wall,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Events.h"
 #include "engine/core/Time.h"
 #include "engine/nav/Nav.h"
@@ -17,7 +18,7 @@
 namespace ns {
 namespace {
 
-constexpr float kGiveUp = 4;     // seconds at one door before trying something else
+constexpr float kGiveUp = 4;  // seconds at one door before trying something else
 constexpr float kAimHeight = 1.15f;
 
 Vector2 Flat(const Vector3& v) { return {v.x, v.z}; }
@@ -51,8 +52,7 @@ void DoorLine(const DoorCntrl& d, Vector3& a, Vector3& b, Vector3& middle) {
 
 }  // namespace
 
-float DoorSkill::PathCrossing(PlayerBot& bot, const Vector3& a, const Vector3& b,
-                              float lookAhead) {
+float DoorSkill::PathCrossing(PlayerBot& bot, const Vector3& a, const Vector3& b, float lookAhead) {
   const auto& path = bot.path();
   Vector3 from = bot.Feet();
   float walked = 0;
@@ -96,7 +96,8 @@ void DoorSkill::Observe(PlayerBot& bot) {
     KnownButton k;
     k.button = btn;
     k.aim = go->transform().position() + go->transform().forward() * 0.08f;
-    k.stand = NavGrid::ClosestWalkable(go->transform().position() + go->transform().forward() * 0.9f);
+    k.stand =
+        NavGrid::ClosestWalkable(go->transform().position() + go->transform().forward() * 0.9f);
     buttons_.push_back(k);
     Events::Emit("bot", {{"saw", "RedButton"}, {"name", go->name}});
   }
@@ -182,8 +183,8 @@ bool DoorSkill::WaitForGate(PlayerBot& bot) {
     if (at < 0) continue;
     // Shut for the monsters' paths too: a new plan goes round it, or up to it.
     const bool blocked = g->aiObstacle && g->aiObstacle->isActiveAndEnabled();
-    const bool chased = bot.state() == PlayerBot::BotState::Flee ||
-                        bot.state() == PlayerBot::BotState::ToCabinet;
+    const bool chased =
+        bot.state() == PlayerBot::BotState::Flee || bot.state() == PlayerBot::BotState::ToCabinet;
     if (blocked || chased) {
       if (Time::time >= nextReplan_) {
         nextReplan_ = Time::time + 0.5f;
@@ -202,10 +203,17 @@ bool DoorSkill::WaitForGate(PlayerBot& bot) {
 
 bool DoorSkill::SmilerAt(PlayerBot& bot, Vector3& out) const {
   for (GameObject* s : GameObject::FindGameObjectsWithTag("Smiler")) {
+    const Vector3 p = s->transform().position();
+    // Its chase music tells where it is as well as the sight of it does.
+    bool known = false;
+    for (AudioSource* src : s->GetComponentsInChildren<AudioSource>())
+      known |= src->isPlaying() && src->clip &&
+               src->clip->name.find("chase") != std::string::npos &&
+               glm::distance(p, bot.Feet()) < bot.hearingDistance;
     bool shown = false;
     for (MeshRenderer* r : s->GetComponentsInChildren<MeshRenderer>()) shown |= r->enabled();
-    const Vector3 p = s->transform().position();
-    if (shown && bot.CanSee(bot.Eye(), bot.Forward(), p + Vector3(0, 1.5f, 0), s)) {
+    known |= shown && bot.CanSee(bot.Eye(), bot.Forward(), p + Vector3(0, 1.5f, 0), s);
+    if (known) {
       out = p;
       return true;
     }

@@ -30,7 +30,7 @@ void DoorCntrl::Interact(Transform* senderT, bool setOpenState, bool isPlayer) {
 }
 
 void DoorCntrl::Interact(Transform* senderT, bool isPlayer) {
-  const std::string by = isPlayer ? "player"
+  const std::string by = isPlayer                           ? "player"
                          : senderT && senderT->gameObject() ? senderT->gameObject()->name
                                                             : "unknown";
   if (isLocked) {

@@ -15,7 +15,7 @@ namespace {
 using GateState = GateCntrl::GateState;
 
 std::shared_ptr<AnimationClip> AnimClip(const std::string& name, float length,
-                                    std::vector<AnimationEvent> events = {}) {
+                                        std::vector<AnimationEvent> events = {}) {
   auto c = std::make_shared<AnimationClip>();
   c->name = name;
   c->length = length;
