@@ -113,12 +113,12 @@ TexturePtr PlateTexture(int size) {
 
 MaterialPtr Mat(const char* name, TexturePtr tex, Color color = Color::White(),
                 Color emission = Color::Black()) {
-  auto m = std::make_shared<Material>();
-  m->name = name;
-  m->mainTexture = std::move(tex);
-  m->color = color;
-  m->emission = emission;
-  return m;
+  Material m;
+  m.name = name;
+  m.mainTexture = std::move(tex);
+  m.color = color;
+  m.emission = emission;
+  return std::make_shared<Material>(std::move(m));
 }
 
 // Adds a triangle that faces `normal`, whatever order its corners come in.
