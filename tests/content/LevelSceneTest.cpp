@@ -6,7 +6,6 @@
 #include <iostream>
 
 #include "content/Scenes.h"
-#include "content/level/PlaceMarker.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
@@ -15,6 +14,7 @@
 #include "game/bot/PlayerBot.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
+#include "game/devices/GateCntrl.h"
 #include "game/devices/ExitDoorCntrl.h"
 #include "game/devices/LeverCntrl.h"
 #include "game/platform/HalvornSDK.h"
@@ -52,7 +52,7 @@ TEST_F(LevelScene, BuildsEveryObjectTheRoundNeeds) {
   EXPECT_NE(GameObject::Find("GAME_UI"), nullptr);
   EXPECT_EQ(GameObject::FindGameObjectsWithTag("Lever").size(), 8u);
   EXPECT_GE(GameObject::FindGameObjectsWithTag("Cabinet").size(), 8u);
-  EXPECT_FALSE(PlaceMarker::OfKind("gate").empty());
+  EXPECT_EQ(GameObject::FindObjectsOfType<GateCntrl>().size(), 1u);
   EXPECT_TRUE(NavGrid::built());
   EXPECT_FALSE(Log::Contains("Level not loaded"));
   // Levers, cabinets and the exit are usable: on the interaction layer, with a collider.
@@ -130,6 +130,8 @@ TEST_F(LevelScene, BotFinishesPracticeMode) {
   EXPECT_TRUE(done) << "levers pulled by the bot: " << pulled << ", count "
                     << GameManager::LeverCount;
   EXPECT_EQ(GameManager::LeverCount, 8);
+  // One lever stands behind a door: the bot opens it as a player would.
+  EXPECT_GT(GameData::data->doorsOpenedCount, 0);
   std::cout << "[ bot      ] completed in " << GameManager::CompletionTime << " s, "
             << EventsOf("bot").size() << " bot events\n";
 }

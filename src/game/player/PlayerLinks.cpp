@@ -1,6 +1,8 @@
 #include "game/player/PlayerLinks.h"
 
 #include "engine/render/Render.h"
+#include "game/devices/DoorCntrl.h"
+#include "game/devices/RedButtonCntrl.h"
 #include "game/monsters/SmilerCntrl.h"
 
 namespace ns {
@@ -34,8 +36,14 @@ void PlayerLinks::Highlight(GameObject* obj, bool on) {
   if (auto* outline = obj->GetComponent<Outline>()) outline->SetEnabled(on);
 }
 
-void PlayerLinks::UseDoor(GameObject*, Transform*) {}
-void PlayerLinks::UseRedButton(GameObject*) {}
+void PlayerLinks::UseDoor(GameObject* obj, Transform* playerT) {
+  if (!IsAlive(obj)) return;
+  if (auto* door = obj->GetComponentInParent<DoorCntrl>()) door->Interact(playerT, true);
+}
+void PlayerLinks::UseRedButton(GameObject* obj) {
+  if (!IsAlive(obj)) return;
+  if (auto* button = obj->GetComponentInParent<RedButtonCntrl>()) button->Interact();
+}
 void PlayerLinks::UseAWMachine(GameObject*, PlayerCntrl*) {}
 
 }  // namespace ns
