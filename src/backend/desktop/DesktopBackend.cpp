@@ -139,7 +139,7 @@ int DesktopBackend::Run() {
     last = now;
     Engine::Frame(dt);
 
-    while (nextShot < shots.size() && Time::time + 1e-6 >= shots[nextShot].at) {
+    while (nextShot < shots.size() && Time::timeAsDouble + 1e-6 >= shots[nextShot].at) {
       int sw = 0, sh = 0;
       auto pixels = ReadFrame(sw, sh);
       WritePng(shots[nextShot].file, sw, sh, pixels);
