@@ -43,8 +43,7 @@ float Tuned(const LevelMap& map, const std::string& obj, const std::string& key,
   const float v = ParseFloatOr(s, std::nanf(""));
   if (std::isnan(v)) {
     Log::Warning("Level \"" + Log::Outside(map.name) + "\": tune " + obj + " " + key + "=" +
-                 Log::Outside(s) +
-                 " is not a number, using " + std::to_string(def));
+                 Log::Outside(s) + " is not a number, using " + std::to_string(def));
     return def;
   }
   return v;

@@ -11,16 +11,11 @@ namespace {
 
 // object, key, lowest, highest (both allowed). Speeds in m/s, times in seconds.
 constexpr TuneRange kRanges[] = {
-    {"player", "walkSpeed", 0.5f, 15},
-    {"player", "runK", 1, 4},
-    {"smiler", "agentSpeed", 0.1f, 20},
-    {"smiler", "normalSpeed", 0.1f, 20},
-    {"smiler", "alertedSpeed", 0.1f, 20},
-    {"smiler", "chaseSpeed", 0.1f, 20},
-    {"smiler", "fleeSpeed", 0.1f, 20},
-    {"smiler", "activateTime", 0, 600},
-    {"smiler", "chaseTime", 0.5f, 600},
-    {"smiler", "waitMin", 0, 120},
+    {"player", "walkSpeed", 0.5f, 15},    {"player", "runK", 1, 4},
+    {"smiler", "agentSpeed", 0.1f, 20},   {"smiler", "normalSpeed", 0.1f, 20},
+    {"smiler", "alertedSpeed", 0.1f, 20}, {"smiler", "chaseSpeed", 0.1f, 20},
+    {"smiler", "fleeSpeed", 0.1f, 20},    {"smiler", "activateTime", 0, 600},
+    {"smiler", "chaseTime", 0.5f, 600},   {"smiler", "waitMin", 0, 120},
     {"smiler", "waitMax", 0, 120},
 };
 
@@ -38,8 +33,7 @@ const TuneRange* FindTuneRange(const std::string& object, const std::string& key
   return nullptr;
 }
 
-std::string CheckTune(const std::string& object, const std::string& key,
-                      const std::string& value) {
+std::string CheckTune(const std::string& object, const std::string& key, const std::string& value) {
   const TuneRange* r = FindTuneRange(object, key);
   if (!r) return "tune " + object + ": unknown key '" + key + "'";
   char* end = nullptr;

@@ -16,7 +16,6 @@ struct TuneRange {
 const TuneRange* FindTuneRange(const std::string& object, const std::string& key);
 
 // Empty when the value may be used; otherwise the problem, for the map's error line.
-std::string CheckTune(const std::string& object, const std::string& key,
-                      const std::string& value);
+std::string CheckTune(const std::string& object, const std::string& key, const std::string& value);
 
 }  // namespace ns::content

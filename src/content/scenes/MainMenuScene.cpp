@@ -352,11 +352,10 @@ void BuildMainMenuScene() {
           ->gameObject();
   m->saveDataPortedLabel->SetActive(false);
   m->saveDataDamagedLabel =
-      menu::Bilingual(notesBox, "SaveDataDamagedLabel",
-                      "Сохранение не удалось прочитать, его копия сохранена",
-                      "The saved data could not be read; a copy of it was kept",
-                      {{0, 170}, {1040, 44}, {0.5f, 0}}, 28, TextAnchor::MiddleCenter,
-                      Theme::danger)
+      menu::Bilingual(
+          notesBox, "SaveDataDamagedLabel", "Сохранение не удалось прочитать, его копия сохранена",
+          "The saved data could not be read; a copy of it was kept",
+          {{0, 170}, {1040, 44}, {0.5f, 0}}, 28, TextAnchor::MiddleCenter, Theme::danger)
           ->gameObject();
   m->saveDataDamagedLabel->SetActive(false);
 

@@ -44,8 +44,8 @@ size_t Utf8Length(std::string_view s, size_t i) {
   if (n == 0 || i + n > s.size()) return 0;
   for (size_t k = 1; k < n; ++k)
     if ((b(i + k) & 0xc0) != 0x80) return 0;
-  if (n == 2 && c < 0xc2) return 0;                   // overlong
-  if (n == 3 && c == 0xe0 && b(i + 1) < 0xa0) return 0;  // overlong
+  if (n == 2 && c < 0xc2) return 0;                       // overlong
+  if (n == 3 && c == 0xe0 && b(i + 1) < 0xa0) return 0;   // overlong
   if (n == 3 && c == 0xed && b(i + 1) >= 0xa0) return 0;  // surrogate
   if (n == 4 && (c > 0xf4 || (c == 0xf0 && b(i + 1) < 0x90) || (c == 0xf4 && b(i + 1) >= 0x90)))
     return 0;
@@ -143,8 +143,8 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (s.file.is_open()) {
       s.file << Prefix(level) << line << '\n';
       s.file.flush();
-      s.fileBytes += static_cast<long long>(std::char_traits<char>::length(Prefix(level)) +
-                                            line.size() + 1);
+      s.fileBytes +=
+          static_cast<long long>(std::char_traits<char>::length(Prefix(level)) + line.size() + 1);
       RotateIfFull(s);
     }
     if (s.capturing) s.captured.push_back(line);

@@ -185,7 +185,8 @@ void Component::SetEnabled(bool e) {
 }
 
 void Component::Invoke(const std::string& name, float delay, std::function<void()> fn) {
-  World::Get().invokes.push_back({this, name, Time::timeAsDouble + double(delay), 0, false, std::move(fn)});
+  World::Get().invokes.push_back(
+      {this, name, Time::timeAsDouble + double(delay), 0, false, std::move(fn)});
 }
 void Component::InvokeRepeating(const std::string& name, float delay, float rate,
                                 std::function<void()> fn) {

@@ -36,8 +36,8 @@ std::string SafeName(const std::string& name) {
 std::string TimeStamp() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) %
-                  1000;
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
   std::tm tm{};
   gmtime_r(&secs, &tm);
   char buf[32];
@@ -96,8 +96,9 @@ bool FileKeyValueStore::ParseText(const std::string& text,
     if (it.value().is_string()) {
       values[it.key()] = it.value().get<std::string>();
     } else {
-      damaged.emplace_back(it.key(), it.value().dump(-1, ' ', false,
-                                                     nlohmann::ordered_json::error_handler_t::replace));
+      damaged.emplace_back(
+          it.key(),
+          it.value().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
       values[it.key()] = "";
     }
   }
@@ -199,8 +200,8 @@ bool FileKeyValueStore::WriteCopy(const std::string& suffix, const std::string& 
   SyncFolder(store);
   // The newest few of this kind stay; the stamps sort as they happened.
   std::vector<fs::path> copies;
-  for (const auto& e : fs::directory_iterator(
-           store.has_parent_path() ? store.parent_path() : fs::path("."), ec)) {
+  for (const auto& e :
+       fs::directory_iterator(store.has_parent_path() ? store.parent_path() : fs::path("."), ec)) {
     const std::string f = e.path().filename().string();
     if (f.rfind(base, 0) == 0) copies.push_back(e.path());
   }

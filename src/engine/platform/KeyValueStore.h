@@ -41,7 +41,7 @@ class MemoryKeyValueStore : public KeyValueStore {
   std::string problem() const override { return failure; }
   std::map<std::string, std::string> values;
   std::vector<std::pair<std::string, std::string>> kept;  // name, text; oldest first
-  std::string failure;  // tests: a store that could not be read
+  std::string failure;                                    // tests: a store that could not be read
 };
 
 // One JSON file of all keys. Every change is written to a temporary file, flushed and renamed

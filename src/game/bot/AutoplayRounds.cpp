@@ -20,7 +20,8 @@ void AutoplayRounds::Start() {
   const int round = ++gRounds;
   const bool viaMenu = round % kMenuEvery == 0;
   Invoke("NextRound", lookSeconds, [this, round, viaMenu] {
-    Events::Emit("bot", {{"state", "NextRound"}, {"round", round}, {"via", viaMenu ? "menu" : "retry"}});
+    Events::Emit("bot",
+                 {{"state", "NextRound"}, {"round", round}, {"via", viaMenu ? "menu" : "retry"}});
     if (!manager) return;
     if (viaMenu) {
       // The menu starts the mode of the last round as its play button would.
