@@ -17,6 +17,7 @@ constexpr TuneRange kRanges[] = {
     {"smiler", "fleeSpeed", 0.1f, 20},    {"smiler", "activateTime", 0, 600},
     {"smiler", "chaseTime", 0.5f, 600},   {"smiler", "waitMin", 0, 120},
     {"smiler", "waitMax", 0, 120},
+    {"manager", "saveDataCooldown", 0.1f, 3600},
 };
 
 std::string Number(float v) {
