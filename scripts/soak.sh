@@ -17,7 +17,9 @@ mkdir -p "$out"
 data=$(mktemp -d)
 events="$out/mode-$mode.events"
 csv="$out/mode-$mode.csv"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+# ASan holds freed memory back (256 MB by default) to catch use after free; that fills over the
+# first twenty minutes of a soak and would hide the game's own curve, so it is kept small here.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:quarantine_size_mb=${SOAK_QUARANTINE_MB:-16}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ALSOFT_DRIVERS=null
