@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backend/Backend.h"
+#include "backend/QuitSignals.h"
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Events.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DataDirLock.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/LaunchOptions.h"
 
@@ -173,6 +175,8 @@ int ParseArgs(int argc, char** argv, LaunchOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread exists, so that every thread inherits the blocked quit signals.
+  QuitSignals::Block();
   LaunchOptions& o = LaunchOptions::Get();
   if (int rc = ParseArgs(argc, argv, o); rc >= 0) return rc;
 
@@ -185,14 +189,28 @@ int main(int argc, char** argv) {
   if (!o.lang.empty()) Application::SetSystemLanguage(o.lang);
 
   std::error_code ec;
+  // One copy of the game per data folder, or two copies overwrite each other's progress. Taken
+  // before the log opens: the log may live in the same folder.
+  std::filesystem::create_directories(Application::dataDir(), ec);
+  DataDirLock dataLock;
+  const DataDirLock::Result locked = dataLock.Acquire(Application::dataDir());
+  if (locked == DataDirLock::Result::Busy) {
+    std::fprintf(stderr,
+                 "nosignal: the game is already running with the data folder %s; close that copy "
+                 "first, or give this one its own --data-dir\n",
+                 Application::dataDir().c_str());
+    return 1;
+  }
   std::filesystem::create_directories(Application::logDir(), ec);
   Log::OpenFile(Application::logDir() + "/nosignal.log");
+  if (locked == DataDirLock::Result::Unavailable)
+    Log::Warning("Data folder not locked (" + dataLock.error() +
+                 "); another copy of the game could overwrite this one's progress");
   if (o.events) {
     Events::SetStdout(true);
     Log::AddSink([](LogLevel, const std::string& text) { Events::Emit("log", {{"text", text}}); });
   }
 
-  std::filesystem::create_directories(Application::dataDir(), ec);
   KeyValueStore::SetCurrent(
       std::make_unique<FileKeyValueStore>(Application::dataDir() + "/store.json"));
 
@@ -227,6 +245,7 @@ int main(int argc, char** argv) {
   content::Launch();
 
   int rc = backend->Run();
+  Application::NotifyQuit();
   // Tear the world down while the modules and the backend still exist; static destruction at
   // exit has no order between them.
   Engine::Reset();

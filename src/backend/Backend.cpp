@@ -1,6 +1,10 @@
 #include "backend/Backend.h"
 
+#include <string>
+
+#include "backend/QuitSignals.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/LaunchOptions.h"
 
@@ -8,9 +12,14 @@ namespace ns {
 
 bool RunLimitReached() {
   if (Engine::quitRequested()) return true;
+  if (int s = QuitSignals::Take()) {
+    Log::Info(std::string("Quitting on ") + QuitSignals::Name(s));
+    Engine::RequestQuit(0);
+    return true;
+  }
   const auto& o = LaunchOptions::Get();
   if (o.frames && Time::frameCount >= *o.frames) return true;
-  if (o.maxSeconds && double(Time::time) >= *o.maxSeconds) return true;
+  if (o.maxSeconds && Time::timeAsDouble >= *o.maxSeconds) return true;
   return false;
 }
 

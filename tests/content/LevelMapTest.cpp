@@ -90,6 +90,13 @@ TEST(LevelMap, RefusesBrokenMapsNamingLineAndProblem) {
       {"spawn 1.5 1.5 E\n", "", "t.txt:13: no player spawn"},
       {"exit 4.92 1.5 W\n", "", "t.txt:13: a level needs exactly one exit"},
       {"tune player walkSpeed=5", "tune player walkSpeed", "t.txt:10: expected key=value"},
+      {"walkSpeed=5", "walkSpeed=-4", "t.txt:10: tune player: walkSpeed=-4 is outside 0.5..15"},
+      {"walkSpeed=5", "walkSpeed=16", "t.txt:10: tune player: walkSpeed=16 is outside 0.5..15"},
+      {"walkSpeed=5", "walkSpeed=fast", "t.txt:10: tune player: walkSpeed=fast is not a number"},
+      {"walkSpeed=5", "walkSpeed=nan", "t.txt:10: tune player: walkSpeed=nan is not a number"},
+      {"walkSpeed=5", "walkSpeed=5 runK=0", "t.txt:10: tune player: runK=0 is outside 1..4"},
+      {"walkSpeed=5", "walkSped=5", "t.txt:10: tune player: unknown key 'walkSped'"},
+      {"tune player", "tune smiler", "t.txt:10: tune smiler: unknown key 'walkSpeed'"},
   };
   for (const Case& c : cases) {
     const LevelLoadResult r = LevelLoader::Parse(Replace(kSmall, c.from, c.to), "t.txt");

@@ -150,16 +150,39 @@ TEST_F(LevelScene, PhoneGetsTouchControlsAndNoKeyTips) {
     EXPECT_NE(GameObject::Find(button), nullptr) << button;
 }
 
-TEST_F(LevelScene, BrokenMapIsReportedNotFatal) {
+TEST_F(LevelScene, ARefusedMapEndsAHeadlessRunOrShowsWhyAndGoesBackToTheMenu) {
   const std::string dir = ::testing::TempDir() + "/nosignal_assets";
   std::filesystem::create_directories(dir + "/levels");
-  std::ofstream(dir + "/levels/level1.txt") << "grid 4 4\n####\n";
+  std::ofstream(dir + "/levels/level1.txt") << "tune player walkSpeed=-4\n";
   setenv("NOSIGNAL_ASSETS_DIR", dir.c_str(), 1);
-  Load();
+  SceneManager::Register(0, "Menu", [] { GameObject::Create("MenuMarker"); });
+  for (bool headless : {true, false}) {
+    SCOPED_TRACE(headless ? "headless" : "window");
+    Engine::Reset();
+    RegisterScenes();
+    SceneManager::Register(0, "Menu", [] { GameObject::Create("MenuMarker"); });
+    LaunchOptions::Get().headless = headless;
+    Log::StartCapture();
+    Load();
+    RunFrames(2);
+    EXPECT_TRUE(Log::Contains(
+        "Level not loaded: level1.txt:1: tune player: walkSpeed=-4 is outside 0.5..15"));
+    EXPECT_EQ(PlayerCntrl::Instance, nullptr);
+    if (headless) {
+      EXPECT_TRUE(Engine::quitRequested());
+      EXPECT_EQ(Engine::exitCode(), 1);
+    } else {
+      EXPECT_FALSE(Engine::quitRequested());
+      Text* problem = nullptr;
+      for (Text* t : GameObject::FindObjectsOfType<Text>())
+        if (t->gameObject()->name == "Problem") problem = t;
+      ASSERT_NE(problem, nullptr);
+      EXPECT_NE(problem->text().find("walkSpeed=-4 is outside"), std::string::npos);
+      EXPECT_TRUE(RunUntil([] { return GameObject::Find("MenuMarker") != nullptr; }, 10));
+    }
+  }
   unsetenv("NOSIGNAL_ASSETS_DIR");
-  EXPECT_TRUE(Log::Contains("Level not loaded: level1.txt:1: grid without \"end\""));
-  EXPECT_EQ(PlayerCntrl::Instance, nullptr);
-  RunFrames(10);  // and the game keeps running
+  LaunchOptions::Get().headless = false;
 }
 
 // Stands in for the monster: only what the bot can sense of it, a body and its chase music.

@@ -148,7 +148,7 @@ int DesktopBackend::Run() {
     Engine::Frame(dt);
     if (recorder_) recorder_->Advance(dt);
 
-    while (nextShot < shots.size() && Time::time + 1e-6 >= shots[nextShot].at) {
+    while (nextShot < shots.size() && Time::timeAsDouble + 1e-6 >= shots[nextShot].at) {
       int sw = 0, sh = 0;
       auto pixels = ReadFrame(sw, sh);
       WritePng(shots[nextShot].file, sw, sh, pixels);

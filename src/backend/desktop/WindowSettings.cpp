@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace ns {
@@ -12,7 +13,7 @@ WindowSettings WindowSettings::Load(const KeyValueStore& store) {
   WindowSettings s;
   auto text = store.Get(kKey);
   if (!text) return s;
-  auto j = nlohmann::json::parse(*text, nullptr, false);
+  auto j = JsonText::Parse(*text);
   if (j.is_discarded() || !j.is_object()) {
     Log::Warning("Window settings unreadable; using 1280x720");
     return s;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "content/level/TuneRanges.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 
@@ -35,12 +36,14 @@ float ParseFloatOr(const std::string& s, float def) {
 }
 
 float Tuned(const LevelMap& map, const std::string& obj, const std::string& key, float def) {
+  if (!FindTuneRange(obj, key))
+    Log::Warning("tune " + obj + " " + key + " has no range; a map cannot set it until it has one");
   const std::string s = map.Tune(obj, key);
   if (s.empty()) return def;
   const float v = ParseFloatOr(s, std::nanf(""));
   if (std::isnan(v)) {
-    Log::Warning("Level \"" + map.name + "\": tune " + obj + " " + key + "=" + s +
-                 " is not a number, using " + std::to_string(def));
+    Log::Warning("Level \"" + Log::Outside(map.name) + "\": tune " + obj + " " + key + "=" +
+                 Log::Outside(s) + " is not a number, using " + std::to_string(def));
     return def;
   }
   return v;

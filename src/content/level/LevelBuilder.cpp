@@ -438,6 +438,7 @@ LevelBuilder::Result LevelBuilder::BuildScene(const LevelMap& m, const LevelAsse
   auto* click = Child(gmObj, "Click")->AddComponent<AudioSource>();
   click->clip = a.click;
   auto* gm = gmObj->AddComponent<GameManager>();
+  gm->saveDataCooldown = Tuned(m, "manager", "saveDataCooldown", gm->saveDataCooldown);
   gm->pausePanel = ui.pausePanel;
   gm->keyTips = ui.keyTips;
   gm->sfx = sfx;

@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include "content/level/TuneRanges.h"
+
 namespace ns::content {
 namespace {
 
@@ -254,7 +256,10 @@ LevelLoadResult LevelLoader::Parse(const std::string& text, const std::string& s
         const size_t eq = tok[i].find('=');
         if (eq == std::string::npos || eq == 0)
           return fail(lineNo, "expected key=value, got '" + tok[i] + "'");
-        m.tuning[tok[1]][tok[i].substr(0, eq)] = tok[i].substr(eq + 1);
+        const std::string key = tok[i].substr(0, eq), val = tok[i].substr(eq + 1);
+        if (std::string problem = CheckTune(tok[1], key, val); !problem.empty())
+          return fail(lineNo, problem);
+        m.tuning[tok[1]][key] = val;
       }
     } else {
       const KindRule* rule = RuleFor(kw);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "content/Scenes.h"
+#include "content/level/BrokenLevelScreen.h"
 #include "content/level/LevelAssets.h"
 #include "content/level/LevelBuilder.h"
 #include "content/level/LevelMap.h"
@@ -21,11 +22,9 @@ void BuildLevelScene() {
   const std::string path = LevelLoader::AssetsDir() + "/levels/level1.txt";
   const LevelLoadResult loaded = LevelLoader::LoadFile(path);
   if (!loaded.map) {
-    // A broken map must not take the game down: say what is wrong and show an empty scene.
-    Log::Error("Level not loaded: " + loaded.error);
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->tag = "MainCamera";
-    cam->AddComponent<Camera>();
+    // A broken map must not take the game down, nor leave it running on an empty scene.
+    Log::Error("Level not loaded: " + Log::Outside(loaded.error, 400));
+    BuildBrokenLevelScreen(loaded.error);
     return;
   }
   const LevelBuilder::Result level = LevelBuilder::BuildScene(*loaded.map, LevelAssets::Get());

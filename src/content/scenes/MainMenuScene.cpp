@@ -351,6 +351,13 @@ void BuildMainMenuScene() {
                       Theme::accent)
           ->gameObject();
   m->saveDataPortedLabel->SetActive(false);
+  m->saveDataDamagedLabel =
+      menu::Bilingual(
+          notesBox, "SaveDataDamagedLabel", "Сохранение не удалось прочитать, его копия сохранена",
+          "The saved data could not be read; a copy of it was kept",
+          {{0, 170}, {1040, 44}, {0.5f, 0}}, 28, TextAnchor::MiddleCenter, Theme::danger)
+          ->gameObject();
+  m->saveDataDamagedLabel->SetActive(false);
 
   m->disableVHSConfirmPanel = ConfirmPanel(
       b, "DisableVHSConfirmPanel", "Выключить эффект VHS?<br>Без него игра теряет часть атмосферы.",
@@ -384,6 +391,7 @@ void BuildMainMenuScene() {
   });
   sideButton("UpdateNotesButton", "Что нового", "What's new", [m] {
     m->saveDataPortedLabel->SetActive(false);
+    m->saveDataDamagedLabel->SetActive(false);
     m->updateNotesPanel->SetActive(true);
   });
   float linkY = y;

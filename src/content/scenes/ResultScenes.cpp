@@ -3,7 +3,9 @@
 #include "content/menu/MenuSceneParts.h"
 #include "content/ui/Widgets.h"
 #include "engine/core/Log.h"
+#include "engine/platform/LaunchOptions.h"
 #include "engine/render/Render.h"
+#include "game/bot/AutoplayRounds.h"
 #include "game/frontend/DeathSceneManager.h"
 #include "game/frontend/LevelCompletedSceneManager.h"
 #include "game/frontend/TextAsset.h"
@@ -32,11 +34,17 @@ int LevelLeverCount() {
     if (loaded.map) {
       count = int(loaded.map->Of("lever").size());
     } else {
-      Log::Warning("Death scene: level map unreadable (" + loaded.error + ")");
+      Log::Warning("Death scene: level map unreadable (" + Log::Outside(loaded.error, 400) + ")");
       return 0;
     }
   }
   return count;
+}
+
+// The bot's way on from a result screen.
+void AutoplayNextRound(ResultSceneManager* m) {
+  if (LaunchOptions::Get().autoplay)
+    GameObject::Create("AutoplayRounds")->AddComponent<AutoplayRounds>()->manager = m;
 }
 
 void ResultBackdrop(const Color& tint) {
@@ -79,6 +87,7 @@ void BuildLevelCompletedScene() {
       canvas, [m] { m->RetryRequest(); }, [m] { m->ToMainMenuRequest(); });
   m->loadingPanel = menu::MakeLoadingPanel(canvas);
   menu::MakeBlackPanel(canvas);
+  AutoplayNextRound(m);
 }
 
 void BuildDeathScene() {
@@ -106,6 +115,7 @@ void BuildDeathScene() {
       canvas, [m] { m->RetryRequest(); }, [m] { m->ToMainMenuRequest(); });
   m->loadingPanel = menu::MakeLoadingPanel(canvas);
   menu::MakeBlackPanel(canvas);
+  AutoplayNextRound(m);
 }
 
 }  // namespace ns::content

@@ -156,7 +156,9 @@ class RecordingMixer : public AudioMixer {
     bool loop = false;
     float volume = 1;  // the source's volume times the one-shot scale
   };
+  // Oldest first; holds at most about kMaxLogEntries (the oldest are dropped).
   std::vector<Entry> log;
+  static constexpr size_t kMaxLogEntries = 4096;
   void OnPlay(AudioSource& src, const AudioClipPtr& clip, bool oneShot) override;
   void OnPlayOneShot(AudioSource& src, const AudioClipPtr& clip, float volumeScale) override;
   void OnStop(AudioSource& src) override;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
@@ -73,7 +74,12 @@ void RecordingMixer::OnReset() {
   log.clear();
 }
 
-void RecordingMixer::Update() { Expire(Time::realtimeSinceStartup); }
+void RecordingMixer::Update() {
+  Expire(Time::realtimeSinceStartup);
+  // Headless runs play for hours: the oldest entries go, a quarter at a time.
+  if (log.size() > kMaxLogEntries)
+    log.erase(log.begin(), log.begin() + std::ptrdiff_t(kMaxLogEntries / 4));
+}
 
 void RecordingMixer::Expire(double now) {
   auto over = [now](const Voice& v) {

@@ -59,10 +59,12 @@ void Engine::Frame(double realDt) {
   ++Time::frameCount;
   Time::realtimeSinceStartup += realDt;
   Time::unscaledDeltaTime = float(realDt);
-  Time::unscaledTime += float(realDt);
+  Time::unscaledTimeAsDouble += realDt;
+  Time::unscaledTime = float(Time::unscaledTimeAsDouble);
   double dt = std::min(realDt, double(Time::maximumDeltaTime)) * double(Time::timeScale);
   Time::deltaTime = float(dt);
-  Time::time += float(dt);
+  Time::timeAsDouble += dt;
+  Time::time = float(Time::timeAsDouble);
 
   // 1. input
   Input::Poll();
@@ -76,7 +78,8 @@ void Engine::Frame(double realDt) {
   if (fixed > 0) {
     while (gAccumulator + 1e-9 >= fixed) {
       gAccumulator -= fixed;
-      Time::fixedTime += float(fixed);
+      Time::fixedTimeAsDouble += fixed;
+      Time::fixedTime = float(Time::fixedTimeAsDouble);
       ++gLastSteps;
       Time::inFixedStep = true;
       Time::deltaTime = float(fixed);

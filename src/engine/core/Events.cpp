@@ -20,7 +20,7 @@ bool Events::stdoutEnabled() { return gStdout; }
 void Events::Emit(const std::string& type, const Json& fields) {
   if (!gStdout && gListeners.empty()) return;
   Json e = Json::object();
-  e["t"] = std::round(double(Time::time) * 1000.0) / 1000.0;
+  e["t"] = std::round(Time::timeAsDouble * 1000.0) / 1000.0;
   e["frame"] = Time::frameCount;
   e["type"] = type;
   if (fields.is_object())

@@ -185,12 +185,13 @@ void Component::SetEnabled(bool e) {
 }
 
 void Component::Invoke(const std::string& name, float delay, std::function<void()> fn) {
-  World::Get().invokes.push_back({this, name, Time::time + double(delay), 0, false, std::move(fn)});
+  World::Get().invokes.push_back(
+      {this, name, Time::timeAsDouble + double(delay), 0, false, std::move(fn)});
 }
 void Component::InvokeRepeating(const std::string& name, float delay, float rate,
                                 std::function<void()> fn) {
   World::Get().invokes.push_back(
-      {this, name, Time::time + double(delay), rate, true, std::move(fn)});
+      {this, name, Time::timeAsDouble + double(delay), rate, true, std::move(fn)});
 }
 void Component::CancelInvoke(const std::string& name) {
   for (auto& e : World::Get().invokes)
@@ -337,7 +338,7 @@ void Destroy(GameObject* go, float delay) {
   if (!go || go->destroyed()) return;
   auto& w = World::Get();
   if (delay > 0)
-    w.delayedDestroys.push_back({go, Time::time + double(delay)});
+    w.delayedDestroys.push_back({go, Time::timeAsDouble + double(delay)});
   else
     w.pendingDestroy.push_back(go);
 }
@@ -536,7 +537,7 @@ void World::RunInvokes() {
   for (size_t i = 0; i < n; ++i) {
     // Index, not reference: a call may schedule more and grow the vector.
     if (invokes[i].dead || invokes[i].owner->destroyed_) continue;
-    if (invokes[i].next > double(Time::time) + 1e-9) continue;
+    if (invokes[i].next > Time::timeAsDouble + 1e-9) continue;
     if (!invokes[i].repeat) {
       invokes[i].dead = true;
       auto fn = std::move(invokes[i].fn);
@@ -544,7 +545,7 @@ void World::RunInvokes() {
       continue;
     }
     float rate = invokes[i].rate;
-    invokes[i].next = rate > 0 ? invokes[i].next + rate : double(Time::time) + 1e-6;
+    invokes[i].next = rate > 0 ? invokes[i].next + rate : Time::timeAsDouble + 1e-6;
     auto fn = invokes[i].fn;
     fn();
   }
@@ -565,7 +566,7 @@ void World::RunRoutines() {
         ready = true;
         break;
       case Routine::Wait::Scaled:
-        ready = double(Time::time) + 1e-9 >= p.wakeAt;
+        ready = Time::timeAsDouble + 1e-9 >= p.wakeAt;
         break;
       case Routine::Wait::Real:
         ready = Time::realtimeSinceStartup + 1e-9 >= p.wakeAt;
@@ -580,7 +581,7 @@ void World::RunRoutines() {
 
 void World::EndOfFrame() {
   for (size_t i = 0; i < delayedDestroys.size();) {
-    if (delayedDestroys[i].at <= double(Time::time) + 1e-9) {
+    if (delayedDestroys[i].at <= Time::timeAsDouble + 1e-9) {
       pendingDestroy.push_back(delayedDestroys[i].go);
       delayedDestroys.erase(delayedDestroys.begin() + long(i));
     } else {

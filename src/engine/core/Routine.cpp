@@ -11,7 +11,7 @@ void Routine::promise_type::unhandled_exception() noexcept {
 
 namespace detail {
 long long CurrentFrame() { return Time::frameCount; }
-double ScaledNow() { return Time::time; }
+double ScaledNow() { return Time::timeAsDouble; }
 double RealNow() { return Time::realtimeSinceStartup; }
 }  // namespace detail
 

@@ -1,5 +1,6 @@
 #include "engine/platform/Application.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <cctype>
@@ -22,6 +23,8 @@ int gTargetFps = -1;
 std::string gDataDirOverride;
 std::map<int, std::function<void(bool)>> gFocus;
 int gNextFocus = 1;
+std::map<int, std::function<void()>> gQuit;
+int gNextQuit = 1;
 
 std::vector<pid_t> gOpeners;  // started link openers not reaped yet
 
@@ -33,8 +36,17 @@ bool SpawnOpener(const std::string& url) {
   });
   // xdg-open gets the link as one argument; no shell ever sees it.
   const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  // The game blocks its quit signals (the main thread takes them); the opener must not inherit
+  // that, or it could not be stopped.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
   pid_t pid;
-  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ);
+  int rc = posix_spawnp(&pid, "xdg-open", nullptr, &attr, const_cast<char**>(argv), environ);
+  posix_spawnattr_destroy(&attr);
   if (rc != 0) {
     Log::Warning("Cannot start xdg-open to open a link");
     return false;
@@ -128,6 +140,16 @@ void Application::RemoveFocusListener(int h) { gFocus.erase(h); }
 void Application::NotifyFocus(bool focused) {
   auto copy = gFocus;
   for (auto& [h, f] : copy) f(focused);
+}
+
+int Application::AddQuitListener(std::function<void()> f) {
+  gQuit[gNextQuit] = std::move(f);
+  return gNextQuit++;
+}
+void Application::RemoveQuitListener(int h) { gQuit.erase(h); }
+void Application::NotifyQuit() {
+  auto copy = gQuit;
+  for (auto& [h, f] : copy) f();
 }
 
 std::string Application::PlatformName(RuntimePlatform p) {

@@ -38,6 +38,12 @@ class Application {
   static void RemoveFocusListener(int handle);
   static void NotifyFocus(bool focused);
 
+  // Run once when the run ends in order (window closed, Quit, a quit signal, the run's limits),
+  // before the world is torn down; never after a crash or a kill.
+  static int AddQuitListener(std::function<void()> f);
+  static void RemoveQuitListener(int handle);
+  static void NotifyQuit();
+
   static std::string PlatformName(RuntimePlatform p);
   static bool ParsePlatform(const std::string& s, RuntimePlatform& out);
   static void Reset();

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Events.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
@@ -66,6 +67,10 @@ Json ToJsonValue(int32_t i) { return i; }
 Json ToJsonValue(int64_t i) { return i; }
 Json ToJsonValue(float f) { return FloatForJson(f); }
 Json ToJsonValue(const std::string& s) { return s; }
+template <class T>
+Json ToJsonValue(Counter<T> c) {
+  return static_cast<T>(c);
+}
 template <class T, size_t N>
 Json ToJsonValue(const std::array<T, N>& a) {
   Json arr = Json::array();
@@ -106,6 +111,13 @@ bool FromJsonValue(const Json& j, float& out) {
   out = static_cast<float>(d);
   return true;
 }
+template <class T>
+bool FromJsonValue(const Json& j, Counter<T>& out) {
+  T v = out;
+  if (!ReadInteger(j, v)) return false;
+  out = v;
+  return true;
+}
 bool FromJsonValue(const Json& j, std::string& out) {
   if (!j.is_string()) return false;
   out = j.get<std::string>();
@@ -137,15 +149,18 @@ std::string GameData::ToJson() const {
   return j.dump();
 }
 
-std::optional<GameData> GameData::FromJson(const std::string& text) {
-  Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+std::optional<GameData> GameData::FromJson(const std::string& text,
+                                           std::vector<std::string>* fellBack) {
+  Json j = JsonText::Parse(text);
   if (!j.is_object()) return std::nullopt;
   GameData d;
   VisitFields(d, [&](const char* key, auto& field) {
     auto it = j.find(key);
     if (it == j.end()) return;
-    if (!FromJsonValue(*it, field))
+    if (!FromJsonValue(*it, field)) {
       Log::Warning(std::string("Saved data: unexpected value of ") + key + " kept as default");
+      if (fellBack) fellBack->push_back(key);
+    }
   });
   return d;
 }
@@ -159,14 +174,31 @@ void GameData::LoadData() {
 bool GameData::LoadLocalData() {
   KeyValueStore& store = KeyValueStore::Current();
   bool loaded = false;
-  if (auto text = store.Get(kStoreKey)) {
-    data = FromJson(*text);
+  damagedOnLoad = false;
+  if (std::string problem = store.problem(); !problem.empty()) {
+    // What is stored could not be read at all; a fresh record would overwrite it, so this run
+    // plays on one that is never written.
+    Log::Error("Saved data cannot be read (" + problem +
+               "); playing on a fresh record that will not be saved");
+    data.emplace();
+    data->prevGameVersion = Application::version();
+    dataLoaded = true;
+  } else if (auto text = store.Get(kStoreKey)) {
+    std::vector<std::string> fellBack;
+    data = FromJson(*text, &fellBack);
     if (data) {
       Log::Info("LOCAL data loaded.");
+      if (!fellBack.empty()) {
+        // The next save writes the defaults over what could not be read; keep the original.
+        store.KeepAside(kDamagedKey, *text);
+        Log::Warning("Saved data: " + std::to_string(fellBack.size()) +
+                     " field(s) kept their defaults; the stored text was kept aside");
+      }
       loaded = true;
     } else {
       Log::Info("LOCAL DATA CORRUPTED. Resaving new data...");
-      if (!text->empty()) store.Set(kDamagedKey, *text);
+      if (!text->empty()) store.KeepAside(kDamagedKey, *text);
+      damagedOnLoad = true;
       data.emplace();
       SaveData();
     }
@@ -186,7 +218,12 @@ void GameData::CloudDataLoaded(const std::string& dataStr) {
   if (dataStr.size() >= 4) {
     auto cloud = FromJson(dataStr);
     if (cloud) {
+      // The cloud copy wins, but the local one may be the newer or the better: keep it.
+      KeyValueStore& store = KeyValueStore::Current();
+      std::string local = data ? data->ToJson() : store.Get(kStoreKey).value_or("");
+      if (!local.empty()) store.Set(kLocalBackupKey, local);
       data = std::move(cloud);
+      damagedOnLoad = false;
       Log::Info("CLOUD data loaded.");
       dataLoaded = true;
       TellMainMenu();
@@ -214,9 +251,16 @@ void GameData::SaveData() {
   OfferToCloud(text);
 }
 
+void GameData::SaveOnQuit() {
+  if (!data) return;
+  Log::Info("Saving before exit");
+  SaveData();
+}
+
 void GameData::Reset() {
   data.reset();
   dataLoaded = false;
+  damagedOnLoad = false;
 }
 
 }  // namespace ns

@@ -1,6 +1,7 @@
 #include "game/core/GameManager.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/Events.h"
 #include "engine/core/Random.h"
@@ -171,7 +172,7 @@ void GameManager::Update() {
 }
 
 void GameManager::CompletionTimer() {
-  ++CompletionTime;
+  if (CompletionTime < std::numeric_limits<int64_t>::max()) ++CompletionTime;
   if (timerTxt) timerTxt->SetText(ParseTime(CompletionTime));
 }
 

@@ -11,6 +11,9 @@ class GlobalTimer : public Component, public SingleInstance<GlobalTimer> {
   void Start() override;
   void OnDestroy() override;
 
+  // Seconds behind schedule beyond which a late tick starts the count afresh.
+  static constexpr double kMaxCatchUpSeconds = 5;
+
  private:
   Routine Tick();
   bool registered_ = false;

@@ -198,11 +198,15 @@ void MainMenuManager::DataLoaded(bool firstTime) {
 
   const std::string version = Application::version();
   if (d.prevGameVersion != version) {
-    Log::Info("Save data ported from " + d.prevGameVersion + " to " + version);
+    // The fresh record that replaced a damaged one has no version either: it was reset, not
+    // carried over, and the player is told so.
+    const bool damaged = GameData::damagedOnLoad;
+    if (!damaged)
+      Log::Info("Save data ported from " + Log::Outside(d.prevGameVersion) + " to " + version);
     d.prevGameVersion = version;
     GameData::SaveData();
     Show(updateNotesPanel, true);
-    Show(saveDataPortedLabel, true);
+    Show(damaged ? saveDataDamagedLabel : saveDataPortedLabel, true);
   }
 
   for (size_t i = 0; i < modesLockPanels.size(); ++i) {

@@ -34,6 +34,8 @@ class MainMenuManager : public Component, public SingleInstance<MainMenuManager>
   Button* quitBtn = nullptr;
   GameObject* updateNotesPanel = nullptr;
   GameObject* saveDataPortedLabel = nullptr;
+  // Shown instead of the ported label when the stored record was damaged and kept aside.
+  GameObject* saveDataDamagedLabel = nullptr;
   GameObject* disableVHSConfirmPanel = nullptr;
   GameObject* showTargetsConfirmPanel = nullptr;
   Text* updateNotesTxt = nullptr;

@@ -205,7 +205,7 @@ void HalvornSDK::RewardedClosed() {
 
 void HalvornSDK::SaveData(const std::string& str) {
   if (IsInit && IsAuth)
-    Log::Info("Saving to cloud: " + str + "...");
+    Log::Info("Saving to cloud: " + Log::Outside(str, 1000) + "...");
   else
     Log::Info("Cloud save failed");
 }
@@ -222,7 +222,7 @@ void HalvornSDK::SaveToLeaderboard(int score) {
 void HalvornSDK::GameInitialized() {}
 
 void HalvornSDK::DataLoaded(const std::string& data) {
-  Log::Info("Loaded from cloud: " + data);
+  Log::Info("Loaded from cloud: " + Log::Outside(data));
   GameData::CloudDataLoaded(data);
 }
 
@@ -231,11 +231,11 @@ void HalvornSDK::DataSaved() { Log::Info("Data saved to cloud successfully"); }
 void HalvornSDK::DevLinkLoaded(const std::string& link) {
   // The link is opened later in the player's browser; keep only web links.
   if (!Application::IsSafeUrl(link)) {
-    Log::Warning("Developer link refused (not http or https): " + link);
+    Log::Warning("Developer link refused (not http or https): " + Log::Outside(link));
     return;
   }
   DevLink = link;
-  Log::Info("Developer Link: " + link);
+  Log::Info("Developer Link: " + Log::Outside(link));
   if (MainMenuManager::Instance) MainMenuManager::Instance->DevLinkLoaded();
 }
 
@@ -247,7 +247,7 @@ void HalvornSDK::PromoActive() {
 bool HalvornSDK::CallHostEntryPoint(const std::string& name, const std::string& arg) {
   HalvornSDK* sdk = Instance;
   if (!sdk) {
-    Log::Warning("Host call " + name + " ignored: no platform facade");
+    Log::Warning("Host call " + Log::Outside(name, 64) + " ignored: no platform facade");
     return false;
   }
   if (name == "DataLoaded") {
@@ -256,7 +256,7 @@ bool HalvornSDK::CallHostEntryPoint(const std::string& name, const std::string& 
     sdk->DataSaved();
   } else if (name == "DevLinkLoaded") {
     if (!Application::IsSafeUrl(arg)) {
-      Log::Warning("Developer link refused (not http or https): " + arg);
+      Log::Warning("Developer link refused (not http or https): " + Log::Outside(arg));
       return false;
     }
     sdk->DevLinkLoaded(arg);
@@ -265,7 +265,7 @@ bool HalvornSDK::CallHostEntryPoint(const std::string& name, const std::string& 
   } else if (name == "ForceLang") {
     int id = 0;
     if (!ParseInt(arg, id)) {
-      Log::Warning("Host call ForceLang ignored: not an integer: \"" + arg + "\"");
+      Log::Warning("Host call ForceLang ignored: not an integer: \"" + Log::Outside(arg) + "\"");
       return false;
     }
     sdk->ForceLang(id);
@@ -276,7 +276,7 @@ bool HalvornSDK::CallHostEntryPoint(const std::string& name, const std::string& 
   } else if (name == "RewardedClosed") {
     sdk->RewardedClosed();
   } else {
-    Log::Warning("Unknown host call ignored: " + name);
+    Log::Warning("Unknown host call ignored: " + Log::Outside(name, 64));
     return false;
   }
   return true;

@@ -54,6 +54,18 @@ TEST_F(AudioTest, OneShotAndLoopingSoundsAreRecordedWithTheirSource) {
   EXPECT_EQ(mixer().CountPlays("ambience"), 1);
 }
 
+TEST_F(AudioTest, TheRecordOfAnHoursLongRunStaysSmall) {
+  AudioSource* steps = Source("Player");
+  auto clip = MakeClip("step", 0.01f);
+  for (int i = 0; i < 5 * int(RecordingMixer::kMaxLogEntries); ++i) {
+    steps->PlayOneShot(clip);
+    RunFrames(1);
+  }
+  EXPECT_LE(mixer().log.size(), RecordingMixer::kMaxLogEntries);
+  EXPECT_EQ(mixer().log.back().kind, RecordingMixer::Entry::End);  // the newest stay
+  EXPECT_NEAR(mixer().log.back().time, Time::realtimeSinceStartup, 0.02);
+}
+
 TEST_F(AudioTest, PlayWithoutAClipOrOnAHiddenObjectDoesNothing) {
   AudioSource* s = Source("Door");
   s->Play();

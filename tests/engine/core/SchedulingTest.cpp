@@ -114,3 +114,32 @@ TEST_F(SchedulingTest, RoutinesStopByNameHandleAndWithTheirOwner) {
 
 }  // namespace
 }  // namespace ns::test
+
+namespace ns::test {
+namespace {
+
+// An hour of 60 fps frames: a float clock advanced by += dt is 2.8 s off by then, and the
+// repeating calls and physics steps that go by it with it.
+TEST_F(SchedulingTest, AnHourOfFramesKeepsEveryClockOnTime) {
+  Owner* o = MakeOwner();
+  int ticks = 0;
+  double lateCallAt = -1;
+  o->InvokeRepeating("CompletionTimer", 1.f, 1.f, [&] { ++ticks; });
+  o->Invoke("Late", 3599.5f, [&] { lateCallAt = Time::timeAsDouble; });
+  int steps = 0;
+  const int frames = 3600 * 60;
+  for (int i = 0; i < frames; ++i) {
+    Engine::Frame(1.0 / 60.0);
+    steps += Engine::lastFrameSteps();
+  }
+  EXPECT_NEAR(Time::timeAsDouble, 3600.0, 1e-6);
+  EXPECT_NEAR(Time::time, 3600.f, 1e-3f);
+  EXPECT_NEAR(Time::unscaledTime, 3600.f, 1e-3f);
+  EXPECT_NEAR(Time::fixedTime, 3600.f, 0.021f);
+  EXPECT_NEAR(steps, 180000, 1);
+  EXPECT_EQ(ticks, 3600);
+  EXPECT_NEAR(lateCallAt, 3599.5, 1.0 / 60.0 + 1e-6);
+}
+
+}  // namespace
+}  // namespace ns::test

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -59,16 +60,75 @@ TEST(StoreTest, FlushRetriesAFailedWriteAndIsFreeWhenNothingIsPending) {
   EXPECT_EQ(std::filesystem::last_write_time(path), before);
 }
 
-TEST(StoreTest, UnreadableFileIsKeptAsideNotOverwritten) {
+std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) out.push_back(name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(StoreTest, EveryUnreadableFileIsKeptUnderItsOwnNameAndTheNewestFiveStay) {
   std::string dir = TempDir();
   std::string path = dir + "/store.json";
-  std::ofstream(path) << "{not json";
+  Log::SetStderr(false);
+  for (int i = 0; i < 7; ++i) {
+    std::ofstream(path) << "{not json " << i;
+    FileKeyValueStore s(path);
+    EXPECT_FALSE(s.Has("GAME_DATA"));
+    EXPECT_TRUE(s.problem().empty());
+    s.Set("k", "v");
+    EXPECT_EQ(FileKeyValueStore(path).Get("k").value_or(""), "v");
+    auto copies = FilesStartingWith(dir, "store.json.unreadable-");
+    ASSERT_EQ(copies.size(), size_t(std::min(i + 1, FileKeyValueStore::kKeptCopies)));
+    EXPECT_EQ(ReadFile(dir + "/" + copies.back()), "{not json " + std::to_string(i));
+  }
+  // The two oldest went; the newest five are 2..6.
+  EXPECT_EQ(ReadFile(dir + "/" + FilesStartingWith(dir, "store.json.unreadable-").front()),
+            "{not json 2");
+}
+
+TEST(StoreTest, AFileThatExistsButCannotBeReadIsNeverWritten) {
+  std::string dir = TempDir();
+  std::string path = dir + "/store.json";
+  // A folder where the file should be: opening works, reading does not (as an I/O error).
+  std::filesystem::create_directories(path + "/inside");
+  Log::SetStderr(false);
+  Log::StartCapture();
+  FileKeyValueStore s(path);
+  EXPECT_FALSE(s.problem().empty());
+  s.Set("GAME_DATA", "fresh");
+  EXPECT_FALSE(s.Flush());
+  EXPECT_EQ(s.Get("GAME_DATA").value_or(""), "fresh");  // the run goes on in memory
+  EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  bool said = false;
+  for (const std::string& line : Log::Captured())
+    said = said || line.find("cannot be read") != std::string::npos;
+  EXPECT_TRUE(said);
+  Log::StopCapture();
+}
+
+TEST(StoreTest, ValuesThatAreNotTextAreKeptAsideAndReadAsEmpty) {
+  std::string dir = TempDir();
+  std::string path = dir + "/store.json";
+  std::ofstream(path) << R"({"GAME_DATA":{"timePlayed":5},"../../evil":7,"WINDOW":"1280x720"})";
   Log::SetStderr(false);
   FileKeyValueStore s(path);
-  EXPECT_FALSE(s.Has("GAME_DATA"));
-  EXPECT_TRUE(std::filesystem::exists(path + ".unreadable"));
-  s.Set("k", "v");
-  EXPECT_EQ(FileKeyValueStore(path).Get("k").value_or(""), "v");
+  EXPECT_EQ(s.Get("WINDOW").value_or(""), "1280x720");
+  EXPECT_EQ(s.Get("GAME_DATA").value_or("?"), "");
+  auto kept = FilesStartingWith(dir, "store.json.GAME_DATA_DAMAGED-");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadFile(dir + "/" + kept[0]), R"({"timePlayed":5})");
+  // A key from the file never leaves the folder as part of a name.
+  EXPECT_EQ(FilesStartingWith(dir, "store.json.______evil_DAMAGED-").size(), 1u);
 }
 
 TEST(ApplicationTest, OnlyHttpLinksOpenAndNeverThroughAShell) {

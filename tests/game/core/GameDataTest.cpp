@@ -66,13 +66,16 @@ TEST_F(GameDataTest, UnreadableStoredTextIsReplacedAndKeptAside) {
     EXPECT_TRUE(Log::Contains("LOCAL DATA CORRUPTED. Resaving new data..."));
     ASSERT_TRUE(GameData::data);
     EXPECT_TRUE(GameData::dataLoaded);
-    // The empty version tells the menu to treat the record as ported.
+    // The version stays empty; the menu tells this reset from a port by damagedOnLoad.
     EXPECT_EQ(GameData::data->prevGameVersion, "");
+    EXPECT_TRUE(GameData::damagedOnLoad);
     EXPECT_EQ(Stored(), kFreshJson);
-    EXPECT_EQ(store().values.count(GameData::kDamagedKey), c.keptAside ? 1u : 0u);
+    ASSERT_EQ(store().kept.size(), c.keptAside ? 1u : 0u);
     if (c.keptAside) {
-      EXPECT_EQ(Stored(GameData::kDamagedKey), c.text);
+      EXPECT_EQ(store().kept[0],
+                std::make_pair(std::string(GameData::kDamagedKey), std::string(c.text)));
     }
+    store().kept.clear();
   }
 }
 
@@ -150,7 +153,8 @@ TEST_F(GameDataTest, CloudFallbackToADamagedLocalTextSavesOnlyOnce) {
   GameData::CloudDataLoaded("");
   EXPECT_TRUE(Log::Contains("Cloud data empty. Loading local data..."));
   EXPECT_EQ(Log::Count("Local data saved"), 1);  // the fresh record's own save
-  EXPECT_EQ(Stored(GameData::kDamagedKey), "garbage");
+  ASSERT_EQ(store().kept.size(), 1u);
+  EXPECT_EQ(store().kept[0].second, "garbage");
 }
 
 TEST_F(GameDataTest, SaveWithoutARecordDoesNothing) {

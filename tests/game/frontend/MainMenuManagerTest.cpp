@@ -166,6 +166,21 @@ TEST_F(MenuTest, OldOrMissingVersionShowsNotesAndPortedLabelAndSaves) {
   }
 }
 
+TEST_F(MenuTest, ARecordResetAfterDamageIsNotCalledCarriedOver) {
+  Application::SetPlatform(RuntimePlatform::Phone);
+  store().values[GameData::kStoreKey] = "{\"timePlayed\":";
+  StartedFacade();
+  ASSERT_TRUE(GameData::damagedOnLoad);
+  OpenMenu();
+  EXPECT_TRUE(menu->updateNotesPanel->activeSelf());
+  EXPECT_TRUE(menu->saveDataDamagedLabel->activeSelf());
+  EXPECT_FALSE(menu->saveDataPortedLabel->activeSelf());
+  for (const std::string& line : Log::Captured())
+    EXPECT_EQ(line.rfind("Save data ported from", 0), std::string::npos) << line;
+  // The reset record carries this version from now on: the next menu says nothing.
+  EXPECT_EQ(Stored().prevGameVersion, Application::version());
+}
+
 TEST_F(MenuTest, CurrentVersionShowsNoNotesPanel) {
   StartedFacade();
   OpenMenu();

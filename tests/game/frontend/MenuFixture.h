@@ -58,6 +58,7 @@ class MenuTest : public PlatformTest {
     menu->quitBtn = Widget<Button>("Quit");
     menu->updateNotesPanel = Child("Notes", false);
     menu->saveDataPortedLabel = Child("Ported", false);
+    menu->saveDataDamagedLabel = Child("Damaged", false);
     menu->disableVHSConfirmPanel = Child("VHSConfirm", false);
     menu->showTargetsConfirmPanel = Child("TargetsConfirm", false);
     menu->updateNotesTxt = Widget<Text>("NotesText");

@@ -1,0 +1,50 @@
+#include "content/level/TuneRanges.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+namespace ns::content {
+
+namespace {
+
+// object, key, lowest, highest (both allowed). Speeds in m/s, times in seconds.
+constexpr TuneRange kRanges[] = {
+    {"player", "walkSpeed", 0.5f, 15},    {"player", "runK", 1, 4},
+    {"smiler", "agentSpeed", 0.1f, 20},   {"smiler", "normalSpeed", 0.1f, 20},
+    {"smiler", "alertedSpeed", 0.1f, 20}, {"smiler", "chaseSpeed", 0.1f, 20},
+    {"smiler", "fleeSpeed", 0.1f, 20},    {"smiler", "activateTime", 0, 600},
+    {"smiler", "chaseTime", 0.5f, 600},   {"smiler", "waitMin", 0, 120},
+    {"smiler", "waitMax", 0, 120},
+    {"manager", "saveDataCooldown", 0.1f, 3600},
+};
+
+std::string Number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", double(v));
+  return buf;
+}
+
+}  // namespace
+
+const TuneRange* FindTuneRange(const std::string& object, const std::string& key) {
+  for (const TuneRange& r : kRanges)
+    if (object == r.object && key == r.key) return &r;
+  return nullptr;
+}
+
+std::string CheckTune(const std::string& object, const std::string& key, const std::string& value) {
+  const TuneRange* r = FindTuneRange(object, key);
+  if (!r) return "tune " + object + ": unknown key '" + key + "'";
+  char* end = nullptr;
+  const float v = value.empty() ? NAN : std::strtof(value.c_str(), &end);
+  if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(v))
+    return "tune " + object + ": " + key + "=" + value + " is not a number";
+  if (v < r->min || v > r->max)
+    return "tune " + object + ": " + key + "=" + value + " is outside " + Number(r->min) + ".." +
+           Number(r->max);
+  return {};
+}
+
+}  // namespace ns::content
