@@ -8,6 +8,7 @@
 #include "engine/render/Render.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
+#include "game/monsters/FurthestPoint.h"
 #include "game/player/CabinetCntrl.h"
 #include "game/player/PlayerCntrl.h"
 
@@ -78,19 +79,7 @@ void SmilerCntrl::Activate() {
 }
 
 int SmilerCntrl::GetFurthestPoint(Transform* origin) const {
-  int best = 0;
-  float bestDist = 0;
-  if (!origin) return 0;
-  Vector3 o = origin->position();
-  for (size_t i = 0; i < pathPoints.size(); ++i) {
-    if (!pathPoints[i]) continue;
-    float d = GameManager::FastDistance(o, pathPoints[i]->position());
-    if (d > bestDist) {
-      bestDist = d;
-      best = int(i);
-    }
-  }
-  return best;
+  return origin ? FurthestPoint(pathPoints, origin->position()) : 0;
 }
 
 int SmilerCntrl::NextPatrolIndex(int draw, int current, int count) {
