@@ -10,6 +10,7 @@
 #include "engine/platform/LaunchOptions.h"
 #include "engine/render/Render.h"
 #include "game/bot/PlayerBot.h"
+#include "game/bot/SmilingSkill.h"
 
 namespace ns::content {
 
@@ -32,6 +33,7 @@ void BuildLevelScene() {
     GameObject* bot = GameObject::Create("PlayerBot");
     auto* pb = bot->AddComponent<PlayerBot>();
     pb->player = level.player;
+    pb->AddSkill(std::make_unique<SmilingSkill>());
     // Places to look around: one walkable cell in every 5 x 5 block of the layout.
     const LevelMap& m = *loaded.map;
     for (int r0 = 0; r0 < m.depth; r0 += 5)
