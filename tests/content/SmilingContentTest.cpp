@@ -73,7 +73,8 @@ TEST_F(SmilingLevel, LampsGoDarkWithTheFlickerAndAreLeftAsFoundWhenTheLevelEnds)
   RunFrames(1);  // a dark moment lasts longer than a frame
   ASSERT_EQ(f->Brightness(), f->darkBrightness);
   EXPECT_LT(lamps->applied(), 0.3f) << f->LightLevel();
-  EXPECT_NEAR(steady->intensity, normal * f->LightLevel(), 1e-4f);
+  EXPECT_NEAR(steady->intensity, normal * (1 - lamps->lightResponse * (1 - f->LightLevel())),
+              1e-4f);
   EXPECT_LT(panel->emission.r, glow.r * 0.3f);
   EXPECT_TRUE(s->model->activeSelf());
 

@@ -10,7 +10,7 @@
 namespace ns::content {
 namespace {
 
-constexpr Color kSkin{0.74f, 0.71f, 0.64f, 1};
+constexpr Color kSkin{0.8f, 0.8f, 0.78f, 1};  // grey-white, against the yellowed rooms
 
 uint32_t Hash(uint32_t x, uint32_t seed) {
   uint32_t h = x * 0x8da6b343u ^ seed * 0xcb1ab31fu;
@@ -45,9 +45,9 @@ TexturePtr Paint(const char* name, int size, F f) {
 struct Mouth {
   float dx, top, bottom;
   explicit Mouth(float u) {
-    dx = (u - 0.5f) / 0.45f;
-    top = 0.57f - 0.21f * dx * dx;
-    bottom = top + 0.015f + 0.17f * (1.f - dx * dx);
+    dx = (u - 0.5f) / 0.43f;
+    top = 0.56f - 0.2f * dx * dx;
+    bottom = top + 0.02f + 0.24f * (1.f - dx * dx);
   }
   bool Inside(float v) const { return std::fabs(dx) < 1.f && v > top && v < bottom; }
 };
@@ -56,8 +56,8 @@ struct Mouth {
 bool Tooth(float u, float v) {
   const Mouth m(u);
   if (!m.Inside(v)) return false;
-  constexpr float kTeeth = 30.f;
-  const float cell = (u - 0.05f) * kTeeth;
+  constexpr float kTeeth = 22.f;
+  const float cell = (u - 0.07f) * kTeeth;
   const uint32_t id = uint32_t(std::max(0.f, cell));
   const float f = cell - std::floor(cell);  // across one tooth
   const float h = m.bottom - m.top;
@@ -73,12 +73,20 @@ bool Tooth(float u, float v) {
 struct Eye {
   float cx, cy, r;
 };
-constexpr Eye kEyes[2] = {{0.31f, 0.29f, 0.085f}, {0.69f, 0.27f, 0.072f}};
+constexpr Eye kEyes[2] = {{0.32f, 0.3f, 0.1f}, {0.68f, 0.28f, 0.085f}};
 
 }  // namespace
 
+// The head seen from the front: a long oval with a heavy jaw, clear around it.
+float HeadShape(float u, float v) {
+  const float x = std::fabs(u - 0.5f) / (v > 0.55f ? 0.5f : 0.46f), y = std::fabs(v - 0.5f) / 0.5f;
+  return std::pow(x, 2.6f) + std::pow(y, 2.2f);
+}
+
 TexturePtr SmilingAssets::FaceTexture(int size) {
   return Paint("SmilingFace", size, [](float u, float v, float* c) {
+    const float shape = HeadShape(u, v);
+    c[3] = std::clamp((1.f - shape) * 30.f, 0.f, 1.f);
     const float mottle = 0.86f + 0.14f * ProceduralTextures::TileNoise(u * 9.f, v * 9.f, 9, 41);
     float r = kSkin.r * mottle, g = kSkin.g * mottle, b = kSkin.b * mottle;
     // Hollow eye pits with dark rims, wrinkles under them, the dark inside of the mouth.
@@ -109,9 +117,10 @@ TexturePtr SmilingAssets::FaceTexture(int size) {
       g *= 0.55f;
       b *= 0.55f;
     }
-    c[0] = r;
-    c[1] = g;
-    c[2] = b;
+    const float rim = std::clamp((shape - 0.6f) / 0.4f, 0.f, 1.f) * 0.45f;  // rounder looking
+    c[0] = r * (1.f - rim);
+    c[1] = g * (1.f - rim);
+    c[2] = b * (1.f - rim);
   });
 }
 
@@ -142,32 +151,37 @@ std::shared_ptr<const SmilingAssets> SmilingAssets::Build(int quality) {
   a->face = std::make_shared<Material>();
   a->face->name = "SmilingFace";
   a->face->mainTexture = FaceTexture(256 / k);
+  a->face->transparent = true;
   a->grin = std::make_shared<Material>();
   a->grin->name = "SmilingGrin";
   a->grin->mainTexture = GrinTexture(512 / k);
   a->grin->color = Color(1, 0.97f, 0.88f, 1);
-  a->grin->emission = Color(0.45f, 0.42f, 0.34f);
+  a->grin->emission = Color(0.85f, 0.8f, 0.65f);  // still there in the dark moments
   a->grin->transparent = true;
 
   const Color skin = kSkin, shade(0.58f, 0.55f, 0.5f, 1), bone(0.66f, 0.63f, 0.57f, 1);
   // Hip pivot at the origin; the spine rises from it.
-  a->torso = MeshBuilder("SmilingTorso")
-                 .Box({0, 0.02f, 0}, {0.3f, 0.16f, 0.17f}, 1.f, MeshBuilder::kAllFaces, shade)
-                 .Box({0, 0.3f, -0.01f}, {0.22f, 0.44f, 0.14f}, 1.f, MeshBuilder::kAllFaces, skin)
-                 .Box({0, 0.6f, 0.01f}, {0.44f, 0.3f, 0.22f}, 1.f, MeshBuilder::kAllFaces, bone)
-                 .Box({0, 0.77f, 0}, {0.52f, 0.07f, 0.15f}, 1.f, MeshBuilder::kAllFaces, skin)
-                 .Box({0, 0.84f, 0.03f}, {0.07f, 0.14f, 0.07f}, 1.f, MeshBuilder::kAllFaces, shade)
-                 .Finish();
-  // Neck pivot at the origin; far too big a head, a little wider than tall.
-  a->head =
-      MeshBuilder("SmilingHead")
-          .Box({0, 0.27f, 0.0f}, {0.54f, 0.5f, 0.44f}, 1.f, MeshBuilder::kAllFaces, skin)
-          .Box({0, 0.53f, -0.02f}, {0.46f, 0.06f, 0.38f}, 1.f, MeshBuilder::kAllFaces, bone)
-          .Box({-0.28f, 0.28f, -0.02f}, {0.03f, 0.14f, 0.08f}, 1.f, MeshBuilder::kAllFaces, shade)
-          .Box({0.28f, 0.28f, -0.02f}, {0.03f, 0.14f, 0.08f}, 1.f, MeshBuilder::kAllFaces, shade)
+  a->torso =
+      MeshBuilder("SmilingTorso")
+          .Box({0, 0.02f, 0}, {0.3f, 0.16f, 0.17f}, 1.f, MeshBuilder::kAllFaces, shade)
+          .Box({0, 0.3f, -0.01f}, {0.22f, 0.44f, 0.14f}, 1.f, MeshBuilder::kAllFaces, skin)
+          .Box({0, 0.6f, 0.01f}, {0.44f, 0.3f, 0.22f}, 1.f, MeshBuilder::kAllFaces, bone)
+          .Box({0, 0.5f, 0.115f}, {0.3f, 0.05f, 0.01f}, 1.f, MeshBuilder::kAllFaces, shade)
+          .Box({0, 0.6f, 0.125f}, {0.34f, 0.04f, 0.01f}, 1.f, MeshBuilder::kAllFaces, shade)
+          .Box({-0.2f, 0.8f, -0.02f}, {0.16f, 0.1f, 0.16f}, 1.f, MeshBuilder::kAllFaces, skin)
+          .Box({0.2f, 0.8f, -0.02f}, {0.16f, 0.1f, 0.16f}, 1.f, MeshBuilder::kAllFaces, skin)
+          .Box({0, 0.84f, 0.03f}, {0.07f, 0.14f, 0.07f}, 1.f, MeshBuilder::kAllFaces, shade)
           .Finish();
+  // Neck pivot at the origin; far too big a head, the jaw wider than the skull, all of it in
+  // shadow behind the face quad, whose texture gives the head its outline from the front.
+  const Color dim(0.34f, 0.33f, 0.31f, 1);
+  a->head = MeshBuilder("SmilingHead")
+                .Box({0, 0.42f, -0.03f}, {0.3f, 0.24f, 0.34f}, 1.f, MeshBuilder::kAllFaces, dim)
+                .Box({0, 0.2f, -0.01f}, {0.34f, 0.2f, 0.32f}, 1.f, MeshBuilder::kAllFaces, dim)
+                .Box({0, 0.56f, -0.06f}, {0.24f, 0.05f, 0.26f}, 1.f, MeshBuilder::kAllFaces, dim)
+                .Finish();
   a->faceQuad = MeshBuilder("SmilingFaceQuad")
-                    .Quad({0, 0.27f, 0.2215f}, {0, 0, 1}, {-1, 0, 0}, {0.54f, 0.5f})
+                    .Quad({0, 0.33f, 0.16f}, {0, 0, 1}, {-1, 0, 0}, {0.56f, 0.64f})
                     .Finish();
   // Shoulder pivot, hanging down: a thin arm, a bony elbow, long fingers.
   {

@@ -19,7 +19,7 @@ struct SmilingAssets {
 
   // Local frame of the pieces: feet on the floor at the origin, +Z forward.
   static constexpr float kHipHeight = 1.0f;
-  static constexpr float kShoulderY = 0.74f, kShoulderX = 0.25f;  // from the hip pivot
+  static constexpr float kShoulderY = 0.78f, kShoulderX = 0.28f;  // from the hip pivot
   static constexpr float kNeckY = 0.86f;
   static constexpr float kLegX = 0.12f;
 

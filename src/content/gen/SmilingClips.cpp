@@ -103,20 +103,21 @@ ClipPtr Idle() {
 }
 
 ClipPtr Attack() {
-  // It rears up to the height of the player's eye and its hands close round the face.
+  // It rears up over the player, its face tipped down at theirs, and its hands close round
+  // the head.
   auto c = NewClip("Attack", 0.9f, false);
   const float hip = SmilingAssets::kHipHeight;
   c->curves.push_back(Keyed("Body",
                             {{0.f, {0, hip, 0}, {30, 0, 0}},
-                             {0.18f, {0, hip + 0.08f, 0.1f}, {-10, 0, 0}},
-                             {0.5f, {0, hip + 0.05f, 0.16f}, {4, 0, 0}},
-                             {0.9f, {0, hip + 0.04f, 0.15f}, {6, 0, 0}}},
+                             {0.18f, {0, hip + 0.08f, 0.1f}, {-8, 0, 0}},
+                             {0.5f, {0, hip + 0.05f, 0.14f}, {2, 0, 0}},
+                             {0.9f, {0, hip + 0.04f, 0.14f}, {4, 0, 2}}},
                             true));
   c->curves.push_back(Keyed("Body/Head",
                             {{0.f, {}, {-28, 0, 10}},
-                             {0.18f, {}, {-4, 0, -6}},
-                             {0.5f, {}, {-10, 0, 16}},
-                             {0.9f, {}, {-8, 0, 20}}},
+                             {0.18f, {}, {10, 0, -6}},
+                             {0.5f, {}, {24, 0, 12}},
+                             {0.9f, {}, {22, 0, 18}}},
                             false));
   for (float side : {-1.f, 1.f})
     c->curves.push_back(Keyed(side < 0 ? "Body/ArmL" : "Body/ArmR",

@@ -41,10 +41,11 @@ void FlickerLamps::OnDisable() {
 
 void FlickerLamps::Apply(float level) {
   applied_ = level;
+  const float light = 1.f - lightResponse * (1.f - level);
   for (const Steady& s : steady_)
-    if (IsAlive(s.obj)) s.light->intensity = s.intensity * level;
+    if (IsAlive(s.obj)) s.light->intensity = s.intensity * light;
   for (auto& [go, f] : failing_)
-    if (IsAlive(go)) f->SetDim(level);
+    if (IsAlive(go)) f->SetDim(light);
   for (auto& [mat, glow] : panels_)
     mat->emission = Color(glow.r * level, glow.g * level, glow.b * level, glow.a);
 }

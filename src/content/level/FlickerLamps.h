@@ -13,6 +13,11 @@ class LampFlicker;
 // of their panels go dark and bright with the image. Sits on the level's "Lamps" object.
 class FlickerLamps : public Component {
  public:
+  // How far the light cast by the lamps follows the flicker (the tubes themselves follow it
+  // fully): the image already darkens as a whole, and with the light gone too a dark moment
+  // would be plain black.
+  float lightResponse = 0.5f;
+
   // Takes the lamps under `root` as they are now as their normal light.
   void Gather(GameObject* root);
   void LateUpdate() override;

@@ -43,7 +43,8 @@ GameObject* BuildModel(GameObject* root, const SmilingAssets& s) {
   GameObject* head = Child(body, "Head", {0, SmilingAssets::kNeckY, 0.04f});
   Draw(head, s.head, s.skin);
   Draw(Child(head, "Face"), s.faceQuad, s.face);
-  Draw(Child(head, "Grin", {0, 0, 0.003f}), s.faceQuad, s.grin);
+  // A little in front of the face, so that it is always drawn after it.
+  Draw(Child(head, "Grin", {0, 0, 0.015f}), s.faceQuad, s.grin);
   for (float side : {-1.f, 1.f}) {
     Draw(Child(body, side < 0 ? "ArmL" : "ArmR",
                {side * SmilingAssets::kShoulderX, SmilingAssets::kShoulderY, 0}),
@@ -77,8 +78,8 @@ void BuildSmiling(LevelContext& ctx) {
   if (!spawns.empty())
     root->transform().SetPositionAndRotation(spawns[0]->position(), spawns[0]->rotation());
   GameObject* model = BuildModel(root, s);
-  // Where the dying player's eye turns: the middle of the grin, as it rears up.
-  GameObject* jumpscare = Child(root, "JumpscarePoint", {0, 2.05f, 0.35f});
+  // Where the dying player's eye turns: the grin, as it rears up over them.
+  GameObject* jumpscare = Child(root, "JumpscarePoint", {0, 2.15f, 0.35f});
 
   auto* voice = root->AddComponent<AudioSource>();
   voice->loop = true;
