@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "content/Scenes.h"
+#include "content/gen/SmilingAssets.h"
 #include "content/level/FlickerLamps.h"
 #include "content/level/LampFlicker.h"
 #include "content/level/LevelAssets.h"
@@ -113,6 +117,32 @@ TEST_F(SmilingLevel, BotHidesFromTheChaseAndStaysInWhileTheLightsFlicker) {
   FakeRealtimeLightning::Instance->StopBlinking();
   EXPECT_TRUE(
       RunUntil([&] { return PlayerCntrl::Instance && !hidden(); }, bot->calmTime + 10, 1.f / 30.f));
+}
+
+TEST(SmilingAssetsTest, SoundsLoopWithoutAClickAndTheFigureHasItsStates) {
+  for (const AudioClipPtr& clip : {SmilingAssets::ChaseSound(), SmilingAssets::NearbySound()}) {
+    SCOPED_TRACE(clip->name);
+    ASSERT_GT(clip->length(), 1.f);
+    float peak = 0;
+    for (float v : clip->samples) {
+      ASSERT_TRUE(std::isfinite(v));
+      peak = std::max(peak, std::fabs(v));
+    }
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_LE(peak, 1.f);
+    // The end runs into the start again: no jump at the seam.
+    EXPECT_LT(std::fabs(clip->samples.back() - clip->samples.front()), 0.1f);
+  }
+  const auto ctl = SmilingAssets::Controller();
+  for (const char* state : {"Idle", "Chase", "Nearby", "Attack"}) {
+    const auto it = std::find_if(ctl->states.begin(), ctl->states.end(),
+                                 [&](const AnimatorState& s) { return s.name == state; });
+    ASSERT_NE(it, ctl->states.end()) << state;
+    for (const TransformCurve& c : it->clip->curves)
+      EXPECT_TRUE(c.path == "Body" || c.path == "LegL" || c.path == "LegR" ||
+                  c.path.rfind("Body/", 0) == 0)
+          << c.path;
+  }
 }
 
 }  // namespace
