@@ -8,9 +8,17 @@ namespace ns::content {
 void LampFlicker::Start() { nextChange_ = Time::time + Random::Range(0.5f, 4.f); }
 
 void LampFlicker::Set(float level) {
+  level_ = level;
+  level *= dim_;
   if (lamp) lamp->intensity = onIntensity * level;
   if (panel)
     panel->emission = Color(onEmission.r * level, onEmission.g * level, onEmission.b * level, 1);
+}
+
+void LampFlicker::SetDim(float dim) {
+  if (dim == dim_) return;
+  dim_ = dim;
+  Set(level_);
 }
 
 void LampFlicker::Update() {

@@ -15,9 +15,12 @@ class LampFlicker : public Component {
 
   void Start() override;
   void Update() override;
+  // Scales whatever the tube shows by `dim` (the whole level's lights failing at once).
+  void SetDim(float dim);
 
  private:
   void Set(float level);
+  float level_ = 1, dim_ = 1;
   float nextChange_ = 0;
   int burst_ = 0;  // stutter toggles left in the current burst
   bool lit_ = true;

@@ -11,13 +11,27 @@ namespace {
 
 // object, key, lowest, highest (both allowed). Speeds in m/s, times in seconds.
 constexpr TuneRange kRanges[] = {
-    {"player", "walkSpeed", 0.5f, 15},    {"player", "runK", 1, 4},
-    {"smiler", "agentSpeed", 0.1f, 20},   {"smiler", "normalSpeed", 0.1f, 20},
-    {"smiler", "alertedSpeed", 0.1f, 20}, {"smiler", "chaseSpeed", 0.1f, 20},
-    {"smiler", "fleeSpeed", 0.1f, 20},    {"smiler", "activateTime", 0, 600},
-    {"smiler", "chaseTime", 0.5f, 600},   {"smiler", "waitMin", 0, 120},
+    {"player", "walkSpeed", 0.5f, 15},
+    {"player", "runK", 1, 4},
+    {"smiler", "agentSpeed", 0.1f, 20},
+    {"smiler", "normalSpeed", 0.1f, 20},
+    {"smiler", "alertedSpeed", 0.1f, 20},
+    {"smiler", "chaseSpeed", 0.1f, 20},
+    {"smiler", "fleeSpeed", 0.1f, 20},
+    {"smiler", "activateTime", 0, 600},
+    {"smiler", "chaseTime", 0.5f, 600},
+    {"smiler", "waitMin", 0, 120},
     {"smiler", "waitMax", 0, 120},
     {"manager", "saveDataCooldown", 0.1f, 3600},
+    {"gate", "closedTime", 0.5f, 600},
+    {"smiling", "chaseSpeed", 0.1f, 20},
+    {"smiling", "nearbySpeed", 0.1f, 20},
+    {"smiling", "nearbyDistance", 0, 100},
+    {"smiling", "timeoutMin", 0, 600},
+    {"smiling", "timeoutMax", 0, 600},
+    {"lighting", "brightness", 0.1f, 4},
+    {"lighting", "darkBrightness", 0, 4},
+    {"lighting", "maxChangesPerSecond", 0, 60},
 };
 
 std::string Number(float v) {

@@ -4,6 +4,7 @@
 #include "game/devices/DoorCntrl.h"
 #include "game/devices/RedButtonCntrl.h"
 #include "game/monsters/SmilerCntrl.h"
+#include "game/monsters/SmilingCntrl.h"
 
 namespace ns {
 
@@ -19,8 +20,13 @@ void PlayerLinks::SmilerCheckLockerVisibility(Transform* t) {
 void PlayerLinks::SmilerPlayerInLocker(bool v) {
   if (SmilerCntrl::Instance) SmilerCntrl::Instance->PlayerInLocker(v);
 }
-void PlayerLinks::SmilingPlayerInLocker() {}
-void PlayerLinks::MonstersPlayerTeleported() {}
+void PlayerLinks::SmilingPlayerInLocker() {
+  if (SmilingCntrl::Instance) SmilingCntrl::Instance->PlayerInLocker();
+}
+// Every monster that a teleport shakes off hears of it here.
+void PlayerLinks::MonstersPlayerTeleported() {
+  if (SmilingCntrl::Instance) SmilingCntrl::Instance->PlayerTeleported();
+}
 void PlayerLinks::BlinkMeterForceDeactivate() {}
 void PlayerLinks::ScannerRecharge() {}
 void PlayerLinks::ScannerPutAway() {}
