@@ -1,6 +1,8 @@
 #include "game/player/PlayerLinks.h"
 
 #include "engine/render/Render.h"
+#include "game/devices/AWMachineCntrl.h"
+#include "game/devices/ScannerCntrl.h"
 #include "game/monsters/SmilerCntrl.h"
 
 namespace ns {
@@ -20,10 +22,22 @@ void PlayerLinks::SmilerPlayerInLocker(bool v) {
 void PlayerLinks::SmilingPlayerInLocker() {}
 void PlayerLinks::MonstersPlayerTeleported() {}
 void PlayerLinks::BlinkMeterForceDeactivate() {}
-void PlayerLinks::ScannerRecharge() {}
-void PlayerLinks::ScannerPutAway() {}
-void PlayerLinks::ScannerHide() {}
-void PlayerLinks::ScannerUnlock() {}
+void PlayerLinks::ScannerRecharge() {
+  if (ScannerCntrl::Instance) ScannerCntrl::Instance->Recharge();
+}
+void PlayerLinks::ScannerPutAway() {
+  if (!ScannerCntrl::Instance) return;
+  ScannerCntrl::Instance->SetState(false);
+  ScannerCntrl::Instance->SetLockState(true);
+}
+void PlayerLinks::ScannerHide() {
+  if (!ScannerCntrl::Instance) return;
+  ScannerCntrl::Instance->ForceState(false);
+  ScannerCntrl::Instance->SetLockState(true);
+}
+void PlayerLinks::ScannerUnlock() {
+  if (ScannerCntrl::Instance) ScannerCntrl::Instance->SetLockState(false);
+}
 void PlayerLinks::Glitch(float, float, float) {}
 void PlayerLinks::StopGlitch() {}
 void PlayerLinks::NoSignalPanel(bool) {}
@@ -36,6 +50,9 @@ void PlayerLinks::Highlight(GameObject* obj, bool on) {
 
 void PlayerLinks::UseDoor(GameObject*, Transform*) {}
 void PlayerLinks::UseRedButton(GameObject*) {}
-void PlayerLinks::UseAWMachine(GameObject*, PlayerCntrl*) {}
+void PlayerLinks::UseAWMachine(GameObject* obj, PlayerCntrl* player) {
+  if (!IsAlive(obj)) return;
+  if (auto* machine = obj->GetComponentInParent<AWMachineCntrl>()) machine->Interact(player);
+}
 
 }  // namespace ns
