@@ -104,20 +104,19 @@ TexturePtr RadarBase(int n) {
   return t;
 }
 
-// The turning sweep: a bright leading edge along +X with a fading trail counter-clockwise
-// behind it, so the picture turns clockwise.
+// The turning sweep, one quarter of the radar with its corner at the centre: a bright leading
+// edge along +X and a trail fading counter-clockwise behind it, so the picture turns clockwise.
+// Only the quarter that shows is painted.
 TexturePtr RadarSweep(int n) {
   auto t = NewTexture("RadarSweep", n);
-  const float px = 2.f / float(n);
+  const float px = 1.f / float(n);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      const float dx = (float(x) + 0.5f) * px - 1, dy = 1 - (float(y) + 0.5f) * px;  // y up
+      const float dx = (float(x) + 0.5f) * px, dy = 1 - (float(y) + 0.5f) * px;  // y up
       const float r = std::sqrt(dx * dx + dy * dy);
       if (r > 0.97f) continue;
-      float a = std::atan2(dy, dx);  // counter-clockwise from +X
-      if (a < 0) a += kTau;
+      const float a = std::atan2(dy, dx);  // counter-clockwise from +X, 0..90 degrees
       const float trail = 1.f - a / (kTau * 0.25f);
-      if (trail <= 0) continue;
       const float alpha = 0.5f * trail * trail + (a < 0.03f ? 0.45f : 0.f);
       Put(*t, x, y, Color(0.35f, 1, 0.5f, alpha * Edge(r - 0.96f, px * 2)));
     }
@@ -251,7 +250,7 @@ std::shared_ptr<const ScannerPickupsModels> Build() {
   m->scannerBodyMat = Mat("ScannerShell", Color::White(), Color(0.03f, 0.03f, 0.028f));
 
   m->radarBase = RadarBase(216);
-  m->radarSweep = RadarSweep(216);
+  m->radarSweep = RadarSweep(108);
   m->markDot = Dot(24);
   m->batteryIcon = BatteryIcon(96);
 
@@ -287,32 +286,37 @@ std::shared_ptr<const ScannerPickupsModels> Build() {
   m->pickupMat = Mat("PickupPlastic", Color::White(), Color(0.12f, 0.12f, 0.11f));
 
   // A vending machine, its back on the wall: cream body, dark plinth, a lit window full of
-  // bottles, a keypad and the dispenser hatch below.
+  // bottles set into the front, a keypad and the dispenser hatch below.
   const Color cream(0.8f, 0.76f, 0.62f), dark(0.12f, 0.12f, 0.12f);
+  const float front = 0.72f, inset = 0.5f, fz = (front + inset) * 0.5f, fd = front - inset;
   Shape mach("AWMachine");
-  mach.Box({0, 1.0f, 0.36f}, {0.92f, 1.86f, 0.72f}, cream)
+  mach.Box({0, 1.0f, inset * 0.5f}, {0.92f, 1.86f, inset}, cream)  // the cabinet behind
+      .Box({-0.435f, 1.0f, fz}, {0.05f, 1.86f, fd}, cream)         // frame, left
+      .Box({0.335f, 1.0f, fz}, {0.25f, 1.86f, fd}, cream)          // keypad side
+      .Box({-0.1f, 0.3f, fz}, {0.62f, 0.46f, fd}, cream)           // below the window
+      .Box({-0.1f, 1.82f, fz}, {0.62f, 0.22f, fd}, cream)          // above it
+      .Box({-0.1f, 1.12f, inset + 0.005f}, {0.62f, 1.18f, 0.01f}, Color(0.95f, 0.97f, 1.f))
       .Box({0, 0.04f, 0.35f}, {0.88f, 0.08f, 0.68f}, dark)
       .Box({0, 1.88f, 0.64f}, {0.9f, 0.16f, 0.18f}, Color(0.15f, 0.35f, 0.7f))
-      .Box({-0.1f, 1.12f, 0.705f}, {0.62f, 1.18f, 0.04f}, dark)
-      .Box({0.34f, 1.2f, 0.73f}, {0.14f, 0.34f, 0.02f}, Color(0.2f, 0.2f, 0.2f))
-      .Box({0.34f, 0.88f, 0.73f}, {0.05f, 0.1f, 0.02f}, Color(0.05f, 0.05f, 0.05f))
-      .Box({-0.1f, 0.34f, 0.71f}, {0.5f, 0.18f, 0.04f}, Color(0.06f, 0.06f, 0.06f));
+      .Box({0.335f, 1.2f, front + 0.01f}, {0.14f, 0.34f, 0.02f}, Color(0.2f, 0.2f, 0.2f))
+      .Box({0.335f, 0.88f, front + 0.01f}, {0.05f, 0.1f, 0.02f}, Color(0.05f, 0.05f, 0.05f))
+      .Box({-0.1f, 0.3f, front + 0.005f}, {0.5f, 0.18f, 0.01f}, Color(0.06f, 0.06f, 0.06f));
   for (int r = 0; r < 4; ++r) {
-    const float y = 0.62f + 0.27f * float(r);
-    mach.Box({-0.1f, y - 0.01f, 0.58f}, {0.58f, 0.015f, 0.2f}, Color(0.6f, 0.6f, 0.6f));
+    const float y = 0.6f + 0.28f * float(r);
+    mach.Box({-0.1f, y - 0.01f, 0.6f}, {0.62f, 0.015f, 0.2f}, Color(0.6f, 0.6f, 0.6f));
     for (int c = 0; c < 5; ++c)
       mach.Cylinder({-0.34f + 0.12f * float(c), y, 0.6f}, 0.035f, 0.16f, 8,
                     c % 2 ? plastic : label);
   }
   for (int k = 0; k < 9; ++k) {
     const int kx = k % 3, ky = k / 3;
-    mach.Box({0.30f + 0.04f * float(kx), 1.28f - 0.05f * float(ky), 0.742f},
+    mach.Box({0.295f + 0.04f * float(kx), 1.28f - 0.05f * float(ky), front + 0.025f},
              {0.028f, 0.028f, 0.01f}, Color(0.7f, 0.7f, 0.65f));
   }
   m->machine = mach.Finish();
   m->machineMat = Mat("AWMachineBody", Color::White(), Color(0.05f, 0.05f, 0.05f));
   m->machineGlass = MeshBuilder("AWMachineGlass")
-                        .Quad({-0.1f, 1.12f, 0.728f}, {0, 0, 1}, {-1, 0, 0}, {0.56f, 1.1f})
+                        .Quad({-0.1f, 1.12f, 0.712f}, {0, 0, 1}, {-1, 0, 0}, {0.62f, 1.18f})
                         .Finish();
   m->machineGlassMat =
       Mat("AWMachineGlass", Color(0.75f, 0.9f, 1.f, 0.28f), Color(0.25f, 0.3f, 0.3f));

@@ -32,7 +32,7 @@ struct ScannerPickupsModels {
   static constexpr int kScreenPixels = 256;
   static constexpr float kScannerMoveTime = 0.4f;
   static constexpr float kScreenSize = 0.088f;  // metres, square
-  static Vector3 HeldPosition() { return {0.085f, -0.105f, 0.26f}; }
+  static Vector3 HeldPosition() { return {0.095f, -0.11f, 0.285f}; }
 };
 
 }  // namespace ns::content

@@ -66,9 +66,12 @@ void BuildDisplay(ScannerCntrl* sc, ScannerScreen* screen, const ScannerPickupsM
   sc->scannerUI = radar->gameObject();
   Picture(radar->gameObject(), "Face", {0.5f, 0.5f}, {0, 0}, {216, 216}, Color::White(),
           mdl.radarBase);
-  sc->radarGradient = Picture(radar->gameObject(), "Sweep", {0.5f, 0.5f}, {0, 0}, {216, 216},
-                              Color::White(), mdl.radarSweep)
-                          ->rect();
+  // The sweep is one quarter of the face, turning about its corner at the centre.
+  RectTransform* sweep =
+      ui::Rect(radar->gameObject(), "Sweep", {0.5f, 0.5f}, {0, 0}, {108, 108}, {0, 0});
+  Image* sweepImg = sweep->gameObject()->AddComponent<Image>();
+  sweepImg->sprite = mdl.radarSweep;
+  sc->radarGradient = sweep;
   RectTransform* marks = ui::Rect(radar->gameObject(), "Marks", {0.5f, 0.5f}, {0, 0}, {0, 0});
   sc->markParent = marks->transform();
   const TexturePtr dot = mdl.markDot;
@@ -88,7 +91,7 @@ void BuildDisplay(ScannerCntrl* sc, ScannerScreen* screen, const ScannerPickupsM
   sc->exitMark = exitMark->rect();
   for (int i = 0; i < ScannerCntrl::kMonsterSlots; ++i) {
     Image* m = Picture(marks->gameObject(), "EnemyMark_" + std::to_string(i), {0.5f, 0.5f}, {0, 0},
-                       {22, 22}, Color(1, 0, 0, 0), dot);
+                       {28, 28}, Color(1, 0, 0, 0), dot);
     sc->enemyMarks[size_t(i)] = m->rect();
     sc->enemyMarkImgs[size_t(i)] = m;
   }

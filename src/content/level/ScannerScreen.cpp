@@ -43,16 +43,6 @@ float Channel(const Texture& t, int x, int y, int ch) {
   return float(t.rgba[(size_t(y) * size_t(t.width) + size_t(x)) * 4 + size_t(ch)]) * (1.f / 255);
 }
 
-// Nearest texel at (u, v) with v = 1 the texture's top row: sprites are painted about their own
-// size, where filtering would only cost time.
-Color SampleNearest(const Texture& t, float u, float v) {
-  const int x = std::clamp(int(u * float(t.width)), 0, t.width - 1);
-  const int y = std::clamp(int((1 - v) * float(t.height)), 0, t.height - 1);
-  const uint8_t* p = &t.rgba[(size_t(y) * size_t(t.width) + size_t(x)) * 4];
-  constexpr float k = 1.f / 255;
-  return {float(p[0]) * k, float(p[1]) * k, float(p[2]) * k, float(p[3]) * k};
-}
-
 // Bilinear, for the glyphs' distance field, which is drawn smaller than it was baked.
 Color Sample(const Texture& t, float u, float v) {
   const float fx = u * float(t.width) - 0.5f, fy = (1 - v) * float(t.height) - 0.5f;
@@ -65,6 +55,12 @@ Color Sample(const Texture& t, float u, float v) {
     out[ch] = top * (1 - ay) + bot * ay;
   }
   return {out[0], out[1], out[2], out[3]};
+}
+
+// x / 255, rounded, for x up to 255 * 255 * 2.
+inline unsigned Div255(unsigned x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
 }
 
 struct QuadJob {
@@ -90,36 +86,89 @@ void DrawQuad(Canvas& cv, const QuadJob& q) {
   }
   const int x0 = std::max(0, int(std::floor(lo.x))), x1 = std::min(cv.w, int(std::ceil(hi.x)));
   const int y0 = std::max(0, int(std::floor(lo.y))), y1 = std::min(cv.h, int(std::ceil(hi.y)));
+  if (x0 >= x1 || y0 >= y1) return;
   const Vector2 size = q.max - q.min;
-  const bool hasSprite = q.sprite && q.sprite->width > 0 && q.sprite->height > 0 &&
-                         q.sprite->rgba.size() >= size_t(q.sprite->width) * q.sprite->height * 4;
-  for (int py = y0; py < y1; ++py) {
-    uint8_t* row = &cv.tex.rgba[size_t(cv.h - 1 - py) * size_t(cv.w) * 4];
+  const Texture* sp = q.sprite;
+  const bool hasSprite = sp && sp->width > 0 && sp->height > 0 &&
+                         sp->rgba.size() >= size_t(sp->width) * sp->height * 4;
+  const bool sdf = hasSprite && q.sdfWidth > 0;
+  // Everything below is linear in the pixel: where the pixel falls in the quad (s, t in 0..1)
+  // and, for sprites, which texel it reads.
+  const float ds = inv.a / size.x, dt = inv.b / size.y;
+  const Vector2 uvSpan = q.uvMax - q.uvMin;
+  const float sw = hasSprite ? float(sp->width) : 0, sh = hasSprite ? float(sp->height) : 0;
+  auto to8 = [](float v) { return int(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+  const int cr = to8(q.color.r), cg = to8(q.color.g), cb = to8(q.color.b), ca = to8(q.color.a);
+  // Plain locals: the byte writes below could alias anything reached through a reference.
+  const float fillS = q.fill == Image::FillMethod::Horizontal ? q.fillAmount : 1.f;
+  const float fillT = q.fill == Image::FillMethod::Vertical ? q.fillAmount : 1.f;
+  const float u0 = q.uvMin.x, v0 = q.uvMin.y, du = uvSpan.x, dv = uvSpan.y, sdfW = q.sdfWidth;
+  const uint8_t* texels = hasSprite ? sp->rgba.data() : nullptr;
+  const int tw = hasSprite ? sp->width : 0, th = hasSprite ? sp->height : 0;
+  uint8_t* pixels = cv.tex.rgba.data();
+  auto blend = [](uint8_t* o, unsigned r, unsigned g, unsigned b, unsigned a) {
+    const unsigned k = 255 - a;
+    o[0] = uint8_t(Div255(r * a + o[0] * k));
+    o[1] = uint8_t(Div255(g * a + o[1] * k));
+    o[2] = uint8_t(Div255(b * a + o[2] * k));
+    o[3] = 255;
+  };
+  // Unturned quads, most of the screen: the texel column a pixel reads depends on its column
+  // alone and the texel row on its row, so both are worked out once.
+  if (!sdf && std::fabs(inv.b) < 1e-6f && std::fabs(inv.c) < 1e-6f) {
+    std::vector<int> cols(size_t(x1 - x0), -1);
     for (int px = x0; px < x1; ++px) {
-      const Vector2 l = inv({float(px) + 0.5f, float(py) + 0.5f});
-      if (l.x < q.min.x || l.y < q.min.y || l.x >= q.max.x || l.y >= q.max.y) continue;
-      const float s = (l.x - q.min.x) / size.x, t = (l.y - q.min.y) / size.y;
-      if (q.fill == Image::FillMethod::Horizontal && s > q.fillAmount) continue;
-      if (q.fill == Image::FillMethod::Vertical && t > q.fillAmount) continue;
-      Color c = q.color;
-      if (hasSprite) {
-        const float u = q.uvMin.x + (q.uvMax.x - q.uvMin.x) * s,
-                    v = q.uvMin.y + (q.uvMax.y - q.uvMin.y) * t;
-        const Color sc = q.sdfWidth > 0 ? Sample(*q.sprite, u, v) : SampleNearest(*q.sprite, u, v);
-        if (q.sdfWidth > 0) {
-          const float e = std::clamp((sc.a - 0.5f + q.sdfWidth) / (2 * q.sdfWidth), 0.f, 1.f);
-          c.a *= e * e * (3 - 2 * e);
-        } else {
-          c = Color(c.r * sc.r, c.g * sc.g, c.b * sc.b, c.a * sc.a);
+      const float sx = (inv.a * (float(px) + 0.5f) + inv.tx - q.min.x) / size.x;
+      if (sx >= 0 && sx < 1 && sx < fillS)
+        cols[size_t(px - x0)] = texels ? std::clamp(int((u0 + du * sx) * sw), 0, tw - 1) : 0;
+    }
+    for (int py = y0; py < y1; ++py) {
+      const float ty = (inv.d * (float(py) + 0.5f) + inv.ty - q.min.y) / size.y;
+      if (ty < 0 || ty >= 1 || ty >= fillT) continue;
+      uint8_t* row = pixels + size_t(cv.h - 1 - py) * size_t(cv.w) * 4;
+      const uint8_t* texRow =
+          texels ? texels + size_t(std::clamp(int((1 - (v0 + dv * ty)) * sh), 0, th - 1)) *
+                                size_t(tw) * 4
+                 : nullptr;
+      for (int px = x0; px < x1; ++px) {
+        const int col = cols[size_t(px - x0)];
+        if (col < 0) continue;
+        if (!texRow) {
+          blend(row + size_t(px) * 4, cr, cg, cb, ca);
+          continue;
         }
+        const uint8_t* texel = texRow + size_t(col) * 4;
+        if (texel[3] == 0) continue;
+        const int a = ca * texel[3] / 255;
+        if (a > 0)
+          blend(row + size_t(px) * 4, cr * texel[0] / 255, cg * texel[1] / 255, cb * texel[2] / 255,
+                a);
       }
-      if (c.a <= 0.002f) continue;
-      uint8_t* o = row + size_t(px) * 4;
-      const float a = std::min(c.a, 1.f), k = 1 - a;
-      o[0] = uint8_t(std::clamp(c.r * a * 255.f + float(o[0]) * k, 0.f, 255.f));
-      o[1] = uint8_t(std::clamp(c.g * a * 255.f + float(o[1]) * k, 0.f, 255.f));
-      o[2] = uint8_t(std::clamp(c.b * a * 255.f + float(o[2]) * k, 0.f, 255.f));
-      o[3] = 255;
+    }
+    return;
+  }
+  for (int py = y0; py < y1; ++py) {
+    uint8_t* row = pixels + size_t(cv.h - 1 - py) * size_t(cv.w) * 4;
+    const Vector2 l0 = inv({float(x0) + 0.5f, float(py) + 0.5f});
+    float s = (l0.x - q.min.x) / size.x, t = (l0.y - q.min.y) / size.y;
+    for (int px = x0; px < x1; ++px, s += ds, t += dt) {
+      if (s < 0 || t < 0 || s >= fillS || t >= fillT || s >= 1 || t >= 1) continue;
+      int r = cr, g = cg, b = cb, a = ca;
+      if (sdf) {
+        const Color sc = Sample(*sp, u0 + du * s, v0 + dv * t);
+        const float e = std::clamp((sc.a - 0.5f + sdfW) / (2 * sdfW), 0.f, 1.f);
+        a = int(float(ca) * e * e * (3 - 2 * e));
+      } else if (texels) {
+        const int tx = std::clamp(int((u0 + du * s) * sw), 0, tw - 1);
+        const int ty = std::clamp(int((1 - (v0 + dv * t)) * sh), 0, th - 1);
+        const uint8_t* texel = texels + (size_t(ty) * size_t(tw) + size_t(tx)) * 4;
+        if (texel[3] == 0) continue;
+        r = int(Div255(unsigned(r) * texel[0]));
+        g = int(Div255(unsigned(g) * texel[1]));
+        b = int(Div255(unsigned(b) * texel[2]));
+        a = int(Div255(unsigned(a) * texel[3]));
+      }
+      if (a > 0) blend(row + size_t(px) * 4, unsigned(r), unsigned(g), unsigned(b), unsigned(a));
     }
   }
 }

@@ -14,7 +14,7 @@ class ScannerScreen : public Component {
   RectTransform* root = nullptr;      // its size in layout units covers the whole texture
   TexturePtr texture;                 // painted in place; its version is bumped per paint
   GameObject* visibleWhen = nullptr;  // painted only while this object is shown
-  float paintRate = 30;               // paints per second at most
+  float paintRate = 24;               // paints per second at most
   Color background{0, 0, 0, 1};
 
   void LateUpdate() override;
