@@ -24,8 +24,7 @@ void BM_PaintScannerScreen(benchmark::State& state) {
   KeyValueStore::SetCurrent(std::make_unique<MemoryKeyValueStore>());
   Log::SetStderr(false);
   // With the real font, so that the clock and the percentage are painted too.
-  if (getenv("NOFONT") == nullptr)
-    if (auto f = TrueTypeFont::LoadDefault()) Font::SetDefault(std::move(f));
+  if (auto f = TrueTypeFont::LoadDefault()) Font::SetDefault(std::move(f));
   Random::InitState(7);
   GameData::data = GameData();
   GameData::data->gameMode = 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/platform/LaunchOptions.h"
 
 namespace ns::content {
 namespace {
@@ -303,6 +304,7 @@ void ScannerScreen::Paint(const RectTransform& root, Texture& tex, Color bg) {
 
 void ScannerScreen::LateUpdate() {
   if (!root || !texture) return;
+  if (LaunchOptions::Get().headless) return;  // no picture is drawn: nobody would see it
   if (visibleWhen && !visibleWhen->activeInHierarchy()) return;
   if (Time::unscaledTime < nextPaint_) return;
   nextPaint_ = Time::unscaledTime + 1.f / std::max(paintRate, 1.f);

@@ -63,10 +63,14 @@ void ScannerSkill::Observe(PlayerBot& bot) {
   for (const LeverMark& lm : s->LeverMarks()) {
     if (!lm.markT) continue;
     const Vector3 at = MarkToWorld(lm.markT->anchoredPosition, yaw, bot.Eye(), rim, rimDist);
-    const bool rimMark = glm::length(lm.markT->anchoredPosition) >= rim - 0.5f;
-    if (!rimMark && Flat(at, bot.Feet()) < markReached) visited_.push_back(at);
+    const float r = glm::length(lm.markT->anchoredPosition);
+    // A mark at the inner limit is a lever within a few metres, whatever the estimate says.
+    const bool near = r <= s->markRadiusRange.x + 0.5f;
+    if (r < rim - 0.5f && (near || Flat(at, bot.Feet()) < markReached)) visited_.push_back(at);
+    // The rim gives only a direction: not worth a walk of its own.
+    if (r >= rim - 0.5f) continue;
     bool seen = false;
-    for (const Vector3& v : visited_) seen |= Flat(v, at) < markReached + 1;
+    for (const Vector3& v : visited_) seen |= Flat(v, at) < markReached * 2;
     if (seen) continue;
     const float d = Flat(at, bot.Feet());
     if (d < best) best = d, goal_ = at, haveGoal_ = true;
@@ -76,7 +80,18 @@ void ScannerSkill::Observe(PlayerBot& bot) {
 bool ScannerSkill::Guide(PlayerBot& bot) {
   using S = PlayerBot::BotState;
   if (!haveGoal_ || bot.state() != S::Explore || !Working(ScannerCntrl::Instance)) return false;
-  bot.GoTo(NavGrid::ClosestWalkable(goal_), bot.AllLeversPulled());
+  if (Time::time < exploreUntil_) return false;
+  const Vector3 dest = NavGrid::ClosestWalkable(goal_);
+  // Got there, or walked long enough, and still nothing in sight: the estimate was off (the
+  // lever faces another corridor). Look around the usual way for a while.
+  if (Flat(dest, bot.Feet()) < 1.5f || (guidedSince_ > 0 && Time::time - guidedSince_ > 20)) {
+    if (!bot.AllLeversPulled()) visited_.push_back(goal_);
+    exploreUntil_ = Time::time + (bot.AllLeversPulled() ? 8 : 20);
+    guidedSince_ = 0;
+    return false;
+  }
+  if (guidedSince_ == 0) guidedSince_ = Time::time;
+  bot.GoTo(dest, bot.AllLeversPulled());
   return true;
 }
 

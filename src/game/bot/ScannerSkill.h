@@ -33,6 +33,7 @@ class ScannerSkill : public BotSkill {
   float nextToggle_ = 0;
   float nextBlipNote_ = 0;
   bool haveGoal_ = false;
+  float guidedSince_ = 0, exploreUntil_ = 0;
   Vector3 goal_{0};
   std::vector<Vector3> visited_;  // lever marks walked to
 };
