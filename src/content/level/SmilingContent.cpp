@@ -74,6 +74,7 @@ void BuildSmiling(LevelContext& ctx) {
                           ->transform());
 
   GameObject* root = GameObject::Create("Smiling");
+  ctx.out.smiling = root;
   root->layer = Layer("Ignore Raycast") ? Layer("Ignore Raycast") : 2;
   if (!spawns.empty())
     root->transform().SetPositionAndRotation(spawns[0]->position(), spawns[0]->rotation());

@@ -11,7 +11,9 @@
 #include "engine/platform/LaunchOptions.h"
 #include "engine/render/Render.h"
 #include "game/bot/DoorSkill.h"
+#include "game/bot/PickupSkill.h"
 #include "game/bot/PlayerBot.h"
+#include "game/bot/ScannerSkill.h"
 #include "game/bot/SmilingSkill.h"
 
 namespace ns::content {
@@ -35,6 +37,8 @@ void BuildLevelScene() {
     pb->player = level.player;
     pb->AddSkill(std::make_unique<DoorSkill>());
     pb->AddSkill(std::make_unique<SmilingSkill>());
+    pb->AddSkill(std::make_unique<PickupSkill>());
+    pb->AddSkill(std::make_unique<ScannerSkill>());
     // Places to look around: one walkable cell in every 5 x 5 block of the layout.
     const LevelMap& m = *loaded.map;
     for (int r0 = 0; r0 < m.depth; r0 += 5)

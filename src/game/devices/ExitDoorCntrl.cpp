@@ -3,6 +3,7 @@
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/SubtitleCntrl.h"
+#include "game/devices/ScannerCntrl.h"
 #include "game/player/PlayerCntrl.h"
 
 namespace ns {
@@ -15,7 +16,7 @@ void ExitDoorCntrl::Activate() {
   isActive = true;
   if (GameData::data && GameData::data->gameMode == 1) {
     if (markObj) markObj->SetActive(true);
-    // SCANNER: the scanner's EnableExitMark(transform()) is called here once it exists.
+    if (ScannerCntrl::Instance) ScannerCntrl::Instance->EnableExitMark(transform());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
+#include "game/devices/ScannerCntrl.h"
 #include "game/monsters/SmilerCntrl.h"
 
 namespace ns {
@@ -12,8 +13,8 @@ void LeverCntrl::Awake() {
 }
 
 void LeverCntrl::Start() {
-  // SCANNER: with GameData::data->showTargets set, the scanner's AddLeverToMarkList(t) is
-  // called here once the scanner exists.
+  if (GameData::data && GameData::data->showTargets && ScannerCntrl::Instance)
+    ScannerCntrl::Instance->AddLeverToMarkList(t);
 }
 
 void LeverCntrl::Interact() {

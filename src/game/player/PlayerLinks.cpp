@@ -1,8 +1,10 @@
 #include "game/player/PlayerLinks.h"
 
 #include "engine/render/Render.h"
+#include "game/devices/AWMachineCntrl.h"
 #include "game/devices/DoorCntrl.h"
 #include "game/devices/RedButtonCntrl.h"
+#include "game/devices/ScannerCntrl.h"
 #include "game/monsters/SmilerCntrl.h"
 #include "game/monsters/SmilingCntrl.h"
 
@@ -28,10 +30,22 @@ void PlayerLinks::MonstersPlayerTeleported() {
   if (SmilingCntrl::Instance) SmilingCntrl::Instance->PlayerTeleported();
 }
 void PlayerLinks::BlinkMeterForceDeactivate() {}
-void PlayerLinks::ScannerRecharge() {}
-void PlayerLinks::ScannerPutAway() {}
-void PlayerLinks::ScannerHide() {}
-void PlayerLinks::ScannerUnlock() {}
+void PlayerLinks::ScannerRecharge() {
+  if (ScannerCntrl::Instance) ScannerCntrl::Instance->Recharge();
+}
+void PlayerLinks::ScannerPutAway() {
+  if (!ScannerCntrl::Instance) return;
+  ScannerCntrl::Instance->SetState(false);
+  ScannerCntrl::Instance->SetLockState(true);
+}
+void PlayerLinks::ScannerHide() {
+  if (!ScannerCntrl::Instance) return;
+  ScannerCntrl::Instance->ForceState(false);
+  ScannerCntrl::Instance->SetLockState(true);
+}
+void PlayerLinks::ScannerUnlock() {
+  if (ScannerCntrl::Instance) ScannerCntrl::Instance->SetLockState(false);
+}
 void PlayerLinks::Glitch(float, float, float) {}
 void PlayerLinks::StopGlitch() {}
 void PlayerLinks::NoSignalPanel(bool) {}
@@ -50,6 +64,9 @@ void PlayerLinks::UseRedButton(GameObject* obj) {
   if (!IsAlive(obj)) return;
   if (auto* button = obj->GetComponentInParent<RedButtonCntrl>()) button->Interact();
 }
-void PlayerLinks::UseAWMachine(GameObject*, PlayerCntrl*) {}
+void PlayerLinks::UseAWMachine(GameObject* obj, PlayerCntrl* player) {
+  if (!IsAlive(obj)) return;
+  if (auto* machine = obj->GetComponentInParent<AWMachineCntrl>()) machine->Interact(player);
+}
 
 }  // namespace ns

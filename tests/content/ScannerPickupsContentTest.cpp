@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "content/Scenes.h"
+#include "content/level/PlaceMarker.h"
+#include "content/level/ScannerScreen.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/UI.h"
+#include "game/core/GameData.h"
+#include "game/devices/AWMachineCntrl.h"
+#include "game/devices/AWSpawner.h"
+#include "game/devices/BatterySpawner.h"
+#include "game/devices/ScannerCntrl.h"
+#include "game/monsters/SmilerCntrl.h"
+#include "game/platform/HalvornSDK.h"
+#include "support/TestWorld.h"
+
+namespace ns::content {
+namespace {
+
+class ScannerScreenPaint : public test::EngineTest {
+ protected:
+  // A 32 x 32 unit display painted into a 32 x 32 texture.
+  void SetUp() override {
+    EngineTest::SetUp();
+    root = GameObject::Create("Display")->AddComponent<RectTransform>();
+    root->sizeDelta = {32, 32};
+    tex.width = tex.height = 32;
+  }
+  Image* Bar(Vector2 pos, Vector2 size, Color c) {
+    GameObject* g = GameObject::Create("Bar", root->transform());
+    auto* rt = g->AddComponent<RectTransform>();
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    auto* img = g->AddComponent<Image>();
+    img->color = c;
+    return img;
+  }
+  // Pixel at x, y counted from the bottom-left, as the layout counts.
+  Color At(int x, int y) const {
+    const uint8_t* p = &tex.rgba[(size_t(31 - y) * 32 + size_t(x)) * 4];
+    return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+  }
+  void Paint() { ScannerScreen::Paint(*root, tex, Color(0, 0, 1)); }
+
+  RectTransform* root = nullptr;
+  Texture tex;
+};
+
+TEST_F(ScannerScreenPaint, LaysOutFillsAndTurnsWhatIsShown) {
+  Image* bar = Bar({0, 0}, {16, 4}, Color(1, 0, 0));
+  const uint64_t v = tex.version;
+  Paint();
+  EXPECT_GT(tex.version, v);
+  EXPECT_EQ(At(16, 16), Color(1, 0, 0, 1));
+  EXPECT_EQ(At(9, 16), Color(1, 0, 0, 1));
+  EXPECT_EQ(At(16, 19), Color(0, 0, 1, 1));  // above the bar
+  EXPECT_EQ(At(2, 2), Color(0, 0, 1, 1));
+
+  bar->fillMethod = Image::FillMethod::Horizontal;
+  bar->fillAmount = 0.5f;
+  Paint();
+  EXPECT_EQ(At(10, 16), Color(1, 0, 0, 1));
+  EXPECT_EQ(At(21, 16), Color(0, 0, 1, 1));
+
+  bar->fillMethod = Image::FillMethod::None;
+  bar->transform()->SetLocalRotation(Quat::Euler(0, 0, 90));
+  Paint();
+  EXPECT_EQ(At(16, 22), Color(1, 0, 0, 1));  // now upright about its centre
+  EXPECT_EQ(At(22, 16), Color(0, 0, 1, 1));
+
+  bar->rect()->anchoredPosition = {8, 0};
+  bar->gameObject()->SetActive(false);
+  Paint();
+  EXPECT_EQ(At(24, 16), Color(0, 0, 1, 1));
+}
+
+TEST_F(ScannerScreenPaint, HalfTransparentOverOpaqueBlends) {
+  Bar({0, 0}, {32, 32}, Color(1, 1, 1));
+  Bar({0, 0}, {32, 32}, Color(0, 0, 0, 0.5f));
+  Paint();
+  EXPECT_NEAR(At(16, 16).r, 0.5f, 0.01f);
+}
+
+class ScannerLevel : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    GameData::data = GameData();
+    GameData::data->gameMode = 1;
+    RegisterScenes();
+  }
+  void Load(bool phone = false) {
+    if (phone) {
+      Application::SetPlatform(RuntimePlatform::Phone);
+      HalvornSDK::IsMobile = true;
+    }
+    SceneManager::LoadScene(1);
+    RunFrames(2);
+  }
+  void TearDown() override {
+    SmilerCntrl::Active = false;
+    HalvornSDK::IsMobile = false;
+    Application::SetPlatform(RuntimePlatform::Desktop);
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(ScannerLevel, PlacesTheScannerPickupsAndMachines) {
+  Load();
+  ScannerCntrl* sc = ScannerCntrl::Instance;
+  ASSERT_NE(sc, nullptr);
+  ASSERT_NE(sc->monsters[0], nullptr);
+  EXPECT_EQ(sc->monsters[0]->gameObject()->tag, "Smiler");
+  EXPECT_FALSE(sc->model->activeSelf());
+  for (const char* kind : {"aw_bottle", "aw_machine", "battery"})
+    EXPECT_TRUE(PlaceMarker::OfKind(kind).empty()) << kind;
+
+  auto* spawner = GameObject::FindObjectOfType<AWSpawner>();
+  ASSERT_NE(spawner, nullptr);
+  const int bottles = int(GameObject::FindGameObjectsWithTag("AW").size());
+  EXPECT_EQ(bottles, int(spawner->possibleAWPickups.size()));
+  EXPECT_EQ(bottles, spawner->total() - spawner->inMachines());  // more places than it uses
+  const auto machines = GameObject::FindGameObjectsWithTag("AWMachine");
+  ASSERT_EQ(machines.size(), 2u);
+  int stock = 0;
+  for (GameObject* m : machines) stock += m->GetComponent<AWMachineCntrl>()->awCount;
+  EXPECT_EQ(stock, spawner->inMachines());
+
+  ASSERT_NE(BatterySpawner::Instance, nullptr);
+  EXPECT_GE(BatterySpawner::Instance->possibleBatteryPickups.size(), 6u);
+  EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Battery").empty());
+  BatterySpawner::Instance->SpawnBatteries();
+  const auto shown = GameObject::FindGameObjectsWithTag("Battery");
+  EXPECT_GE(shown.size(), 4u);
+  const int interact = LayerMask::NameToLayer("Interact");
+  for (GameObject* g : shown) EXPECT_EQ(g->layer, interact);
+}
+
+TEST_F(ScannerLevel, ThePhonesTouchButtonRaisesItOnceTheIntroIsOver) {
+  Load(true);
+  ScannerCntrl* sc = ScannerCntrl::Instance;
+  ASSERT_NE(sc, nullptr);
+  RunUntil([&] { return !sc->IsLocked(); }, 8);
+  GameObject* btn = GameObject::Find("ScannerButton");
+  ASSERT_NE(btn, nullptr);
+  btn->GetComponent<Button>()->Click();
+  EXPECT_TRUE(sc->IsActive());
+  RunSeconds(1);
+  EXPECT_TRUE(sc->model->activeSelf());
+}
+
+}  // namespace
+}  // namespace ns::content
