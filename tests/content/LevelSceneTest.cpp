@@ -17,6 +17,7 @@
 #include "game/core/GameManager.h"
 #include "game/devices/ExitDoorCntrl.h"
 #include "game/devices/LeverCntrl.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/platform/HalvornSDK.h"
 #include "game/player/CabinetCntrl.h"
 #include "game/player/PlayerCntrl.h"
@@ -75,7 +76,7 @@ TEST_F(LevelScene, SettingsChangedInThePausePanelAreSavedWhenItCloses) {
     RunFrames(1);
     ASSERT_TRUE(m->IsPaused());
     float sens = closeWith == KeyCode::Escape ? 3.5f : 1.25f;
-    m->ChangeSensitivity(sens);
+    m->settings->ChangeSensitivity(sens);
     input.Press(closeWith);
     RunFrames(1);
     input.Release(closeWith);
@@ -92,9 +93,10 @@ TEST_F(LevelScene, SettingsChangedInThePausePanelAreSavedWhenItCloses) {
 TEST_F(LevelScene, VhsConfirmationClosesWithEitherAnswer) {
   Load();
   RunSeconds(6);
-  GameObject* panel =
-      GameObject::Find("GAME_UI")->transform().Find("DisableVHSConfirmPanel")->gameObject();
-  for (const char* answer : {"Yes", "No"}) {
+  GameManager::Instance->PauseState(true);  // the question is asked over the pause panel
+  GameObject* panel = GameManager::Instance->settings->disableVHSConfirmPanel;
+  ASSERT_NE(panel, nullptr);
+  for (const char* answer : {"YesButton", "NoButton"}) {
     panel->SetActive(true);
     auto* button =
         panel->transform().Find(std::string("Box/") + answer)->gameObject()->GetComponent<Button>();

@@ -2,6 +2,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/LaunchOptions.h"
 
 namespace ns {
 
@@ -12,12 +14,14 @@ class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(double frame) : frame_(frame) {}
   bool Init() override {
-    Screen::width = 1920;
-    Screen::height = 1080;
+    const LaunchOptions& o = LaunchOptions::Get();
+    const bool sized = o.width > 0 && o.height > 0;
+    Screen::width = sized ? o.width : 1920;
+    Screen::height = sized ? o.height : 1080;
     return true;
   }
   int Run() override {
-    while (!RunLimitReached()) Engine::Frame(frame_);
+    while (!RunLimitReached()) Engine::Frame(InputSession::FrameSeconds(frame_));
     return Engine::exitCode();
   }
 
