@@ -150,6 +150,56 @@ TEST_F(LevelScene, PhoneGetsTouchControlsAndNoKeyTips) {
     EXPECT_NE(GameObject::Find(button), nullptr) << button;
 }
 
+TEST_F(LevelScene, PhoneThumbDraggedOnTheLeftHalfWalksThePlayer) {
+  Application::SetPlatform(RuntimePlatform::Phone);
+  HalvornSDK::IsMobile = true;
+  Load();
+  RunSeconds(6);
+  const Vector3 start = PlayerCntrl::Instance->transform()->position();
+  input.BeginTouch(1, {400, 400});
+  RunFrames(1);
+  for (int y = 410; y <= 560; y += 10) {
+    input.MoveTouch(1, {400, float(y)});
+    RunFrames(1);
+  }
+  GameObject* stick = GameObject::Find("MoveJoystick");
+  ASSERT_NE(stick, nullptr) << "the stick shows under the thumb";
+  EXPECT_EQ(stick->GetComponent<RectTransform>()->ScreenPivot(), Vector2(400, 400));
+  RunSeconds(3);
+  input.EndTouch(1);
+  RunFrames(1);
+  EXPECT_GT(Vec3::Distance(PlayerCntrl::Instance->transform()->position(), start), 1.f);
+  EXPECT_EQ(GameObject::Find("MoveJoystick"), nullptr) << "and goes when it lifts";
+}
+
+TEST_F(LevelScene, AStoredLowSensitivityOutlivesTheLevelAndItsPausePanel) {
+  GameData::data->sensitivity = 0.2f;
+  Load();
+  RunSeconds(6);
+  GameManager* m = GameManager::Instance;
+  m->PauseState(true);
+  RunFrames(2);
+  m->PauseState(false);
+  RunFrames(2);
+  EXPECT_FLOAT_EQ(GameData::data->sensitivity, 0.2f);
+  EXPECT_FLOAT_EQ(m->settings->sensitivitySlider->value(), 0.2f);
+  EXPECT_FLOAT_EQ(PlayerCntrl::Instance->sensitivity, 0.2f);
+}
+
+TEST_F(LevelScene, ThePausePanelsMainMenuButtonLeavesTheLevel) {
+  Load();
+  RunSeconds(6);
+  input.Tap(KeyCode::Escape);
+  RunFrames(2);
+  ASSERT_TRUE(GameManager::Instance->IsPaused());
+  GameObject* button = EventSystem::FindLabelled("Main menu");
+  ASSERT_NE(button, nullptr);
+  const Vector4 r = button->GetComponent<RectTransform>()->ScreenRect();
+  input.SetMousePosition({r.x + r.z / 2, r.y + r.w / 2});
+  input.Click();
+  EXPECT_TRUE(RunUntil([] { return SceneManager::activeSceneIndex() == 0; }, 5));
+}
+
 TEST_F(LevelScene, BrokenMapIsReportedNotFatal) {
   const std::string dir = ::testing::TempDir() + "/nosignal_assets";
   std::filesystem::create_directories(dir + "/levels");

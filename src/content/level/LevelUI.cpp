@@ -289,8 +289,8 @@ LevelUI LevelUI::Build() {
   RectTransform* pause = ui::Stretch(pauseRoot, "PausePanel");
   pause->gameObject()->AddComponent<Image>()->color = Color(0, 0, 0, 0.72f);
   GameObject* pausePanel = pause->gameObject();
-  GameObject* b = ui::MakeImage(pausePanel, "Box", {{0, 0}, {1000, 940}}, ui::Theme::panel)
-                      ->gameObject();
+  GameObject* b =
+      ui::MakeImage(pausePanel, "Box", {{0, 0}, {1000, 940}}, ui::Theme::panel)->gameObject();
   ui::MakeImage(b, "Rule", {{0, -2}, {1000, 4}, {0.5f, 1}, {0.5f, 1}}, ui::Theme::accent)
       ->raycastTarget = false;
   menu::Bilingual(b, "Title", "ПАУЗА", "PAUSE", {{0, -80}, {900, 90}, {0.5f, 1}}, 60,
@@ -300,11 +300,12 @@ LevelUI LevelUI::Build() {
   layout.confirmParent = pausePanel;
   const ui::SettingsParts parts = ui::BuildSettingsPanel(b, layout);
   ui.settings = parts.panel;
-  menu::BilingualButton(b, "Resume", "Продолжить", "Resume",
-                        {{0, parts.bottom - 70}, {480, 76}, {0.5f, 1}}, [] {
-                          if (GameManager* m = Manager()) m->PauseState(false);
-                        },
-                        36, ui::Theme::buttonAccent);
+  menu::BilingualButton(
+      b, "Resume", "Продолжить", "Resume", {{0, parts.bottom - 70}, {480, 76}, {0.5f, 1}},
+      [] {
+        if (GameManager* m = Manager()) m->PauseState(false);
+      },
+      36, ui::Theme::buttonAccent);
   // The way out closes the pause first: it waits on game time.
   menu::BilingualButton(b, "ToMenu", "Главное меню", "Main menu",
                         {{0, parts.bottom - 165}, {480, 76}, {0.5f, 1}}, [] {

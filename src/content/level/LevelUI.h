@@ -8,7 +8,7 @@
 namespace ns {
 class JoystickRight;
 class SettingsPanel;
-}
+}  // namespace ns
 
 namespace ns::content {
 

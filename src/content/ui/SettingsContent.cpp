@@ -39,8 +39,8 @@ GameObject* ConfirmPanel(GameObject* parent, const std::string& name, const std:
 
 }  // namespace
 
-void SettingsRows::Caption(const std::string& name, const std::string& rus,
-                           const std::string& eng, float width) {
+void SettingsRows::Caption(const std::string& name, const std::string& rus, const std::string& eng,
+                           float width) {
   menu::Bilingual(box_, name + "Caption", rus, eng,
                   {{-layout_.width * 0.5f, y_}, {width, kRowHeight}, {0.5f, 1}, {0, 0.5f}},
                   kCaptionSize, TextAnchor::MiddleLeft);
@@ -50,14 +50,15 @@ Slider* SettingsRows::SliderRow(const std::string& name, const std::string& rus,
                                 const std::string& eng, float minValue, float maxValue,
                                 const char* valueFormat) {
   Caption(name, rus, eng, layout_.width - kControlWidth - kValueWidth - 20);
-  Slider* s = MakeSlider(box_, name, {{layout_.width * 0.5f, y_}, {kControlWidth, 22}, {0.5f, 1},
-                                      {1, 0.5f}},
+  Slider* s = MakeSlider(box_, name,
+                         {{layout_.width * 0.5f, y_}, {kControlWidth, 22}, {0.5f, 1}, {1, 0.5f}},
                          minValue, maxValue, {});
-  Text* value = MakeLabel(
-      box_, name + "Value", "",
-      {{layout_.width * 0.5f - kControlWidth - 16, y_}, {kValueWidth, kRowHeight}, {0.5f, 1},
-       {1, 0.5f}},
-      kCaptionSize * 0.9f, TextAnchor::MiddleRight, Theme::accent);
+  Text* value = MakeLabel(box_, name + "Value", "",
+                          {{layout_.width * 0.5f - kControlWidth - 16, y_},
+                           {kValueWidth, kRowHeight},
+                           {0.5f, 1},
+                           {1, 0.5f}},
+                          kCaptionSize * 0.9f, TextAnchor::MiddleRight, Theme::accent);
   const std::string format = valueFormat;
   auto write = [value, format](float v) {
     char buf[32];
@@ -101,11 +102,11 @@ GameObject* SettingsRows::Note(const std::string& name, const std::string& rus,
                                const std::string& eng) {
   // Tucked under the row above, right-aligned with its control.
   const float y = y_ + layout_.rowStep - kRowHeight * 0.5f - 16;
-  GameObject* note = menu::Bilingual(box_, name, rus, eng,
-                                     {{layout_.width * 0.5f, y}, {layout_.width, 30}, {0.5f, 1},
-                                      {1, 0.5f}},
-                                     22, TextAnchor::MiddleRight, Theme::textDim)
-                         ->gameObject();
+  GameObject* note =
+      menu::Bilingual(box_, name, rus, eng,
+                      {{layout_.width * 0.5f, y}, {layout_.width, 30}, {0.5f, 1}, {1, 0.5f}}, 22,
+                      TextAnchor::MiddleRight, Theme::textDim)
+          ->gameObject();
   note->SetActive(false);
   y_ -= 24;
   return note;
@@ -131,23 +132,22 @@ SettingsParts BuildSettingsPanel(GameObject* box, const SettingsLayout& layout) 
   p->FXAAToggle = rows.ToggleRow("FXAAToggle", "Сглаживание (FXAA)", "Anti-aliasing (FXAA)");
   p->vhsToggle = rows.ToggleRow("VHSToggle", "Эффект VHS", "VHS effect");
   if (layout.showTargets)
-    p->showTargetsToggle =
-        rows.ToggleRow("ShowTargetsToggle", "Показывать цели на сканере",
-                       "Show targets on the scanner");
+    p->showTargetsToggle = rows.ToggleRow("ShowTargetsToggle", "Показывать цели на сканере",
+                                          "Show targets on the scanner");
   out.bottom = rows.y() + layout.rowStep - kRowHeight * 0.5f;
 
   GameObject* over = layout.confirmParent ? layout.confirmParent : box;
-  p->disableVHSConfirmPanel = ConfirmPanel(
-      over, "DisableVHSConfirmPanel",
-      "Выключить эффект VHS?<br>Без него игра теряет часть атмосферы.",
-      "Turn the VHS effect off?<br>The game loses part of its atmosphere without it.",
-      [p](bool yes) { p->ConfirmDisableVHS(yes); });
+  p->disableVHSConfirmPanel =
+      ConfirmPanel(over, "DisableVHSConfirmPanel",
+                   "Выключить эффект VHS?<br>Без него игра теряет часть атмосферы.",
+                   "Turn the VHS effect off?<br>The game loses part of its atmosphere without it.",
+                   [p](bool yes) { p->ConfirmDisableVHS(yes); });
   if (layout.showTargets)
-    p->showTargetsConfirmPanel = ConfirmPanel(
-        over, "ShowTargetsConfirmPanel",
-        "Показывать цели на сканере?<br>Игра станет заметно легче.",
-        "Show targets on the scanner?<br>The game becomes noticeably easier.",
-        [p](bool yes) { p->ConfirmShowTargets(yes); });
+    p->showTargetsConfirmPanel =
+        ConfirmPanel(over, "ShowTargetsConfirmPanel",
+                     "Показывать цели на сканере?<br>Игра станет заметно легче.",
+                     "Show targets on the scanner?<br>The game becomes noticeably easier.",
+                     [p](bool yes) { p->ConfirmShowTargets(yes); });
   return out;
 }
 

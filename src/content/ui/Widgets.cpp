@@ -99,8 +99,8 @@ Image* MakeToggleBox(GameObject* parent, const Place& p) {
   const float box = std::min(p.size.x, p.size.y);
   Image* well = MakeImage(frame->gameObject(), "Well", {{0, 0}, {box - 6, box - 6}}, Theme::well);
   well->raycastTarget = false;
-  Image* check =
-      MakeImage(frame->gameObject(), "Checkmark", {{0, 0}, {box * 0.6f, box * 0.6f}}, Theme::accent);
+  Image* check = MakeImage(frame->gameObject(), "Checkmark", {{0, 0}, {box * 0.6f, box * 0.6f}},
+                           Theme::accent);
   check->raycastTarget = false;
   return frame;
 }

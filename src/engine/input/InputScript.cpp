@@ -303,8 +303,8 @@ void InputScriptPlayer::Apply(const InputAction& a) {
       std::optional<Vector2> at = findLabel ? findLabel(a.text) : std::nullopt;
       if (!at) {
         ++misses_;
-        Log::Error("Input script line " + std::to_string(a.line) + ": no button reads \"" +
-                   a.text + "\"");
+        Log::Error("Input script line " + std::to_string(a.line) + ": no button reads \"" + a.text +
+                   "\"");
         break;
       }
       takePointer();
@@ -380,8 +380,8 @@ void InputRecorder::RecordFrame(double seconds) {
 void InputRecorder::Record(const InputFrame& f, const InputFrame&) {
   const long before = std::ftell(file_);
   // Motion first: the pointer is where it is before any press of this frame lands.
-  Vector2 d = Cursor::lockState == CursorLockMode::Locked ? f.mouseDelta
-                                                          : f.mousePosition - lastPointer_;
+  Vector2 d =
+      Cursor::lockState == CursorLockMode::Locked ? f.mouseDelta : f.mousePosition - lastPointer_;
   if (d != Vector2(0)) {
     Line("mouse move " + Num(d.x) + " " + Num(-d.y));
     lastPointer_ += d;

@@ -91,9 +91,9 @@ void SettingsPanel::Changed() {
   unsavedSettings = true;
   if (!GameData::data) return;
   const GameData& d = *GameData::data;
-  Events::Json fields = {{"sensitivity", d.sensitivity},    {"soundEnabled", d.soundEnabled},
+  Events::Json fields = {{"sensitivity", d.sensitivity},       {"soundEnabled", d.soundEnabled},
                          {"textureQuality", d.textureQuality}, {"fxaaEnabled", d.fxaaEnabled},
-                         {"vhsEnabled", d.vhsEnabled},       {"showTargets", d.showTargets}};
+                         {"vhsEnabled", d.vhsEnabled},         {"showTargets", d.showTargets}};
   for (auto& g : groups_) g->Describe(fields);
   Events::Emit("settings", fields);
 }

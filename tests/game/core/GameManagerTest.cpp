@@ -7,6 +7,7 @@
 #include "engine/render/Render.h"
 #include "game/core/FPSCounter.h"
 #include "game/core/LevelFixture.h"
+#include "game/frontend/MenuPanel.h"
 #include "game/player/JoystickRight.h"
 #include "game/player/PlayerCntrl.h"
 
@@ -205,6 +206,41 @@ TEST_F(LevelTest, ToMainMenuShowsLoadingThenSavesAndLoadsTheMenu) {
   RunSeconds(0.2f);
   EXPECT_EQ(SceneManager::activeSceneIndex(), 0);
   EXPECT_EQ(EventsOf("saved").size(), 1u);
+}
+
+TEST_F(LevelTest, LeavingFromThePausePanelResumesTimeThenReachesTheMenu) {
+  BuildLevel();
+  RunFrames(1);
+  gm->PauseLockState(false);
+  Tap(KeyCode::Escape);
+  ASSERT_TRUE(gm->IsPaused());
+  gm->ToMainMenuRequest();  // the panel's button
+  EXPECT_FALSE(gm->IsPaused());
+  EXPECT_FALSE(gm->pausePanel->activeSelf());
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_TRUE(gm->loadingPanel->activeSelf());
+  Tap(KeyCode::Tab);  // pausing again on the way would stop the clock it waits on
+  EXPECT_FALSE(gm->IsPaused());
+  EXPECT_TRUE(RunUntil([] { return SceneManager::activeSceneIndex() == 0; }, 2));
+  auto pauses = EventsOf("pause");
+  ASSERT_EQ(pauses.size(), 2u);
+  EXPECT_TRUE(pauses[0]["paused"].get<bool>());
+  EXPECT_FALSE(pauses[1]["paused"].get<bool>());
+}
+
+TEST_F(LevelTest, EscapeAnswersAnOpenConfirmationInsteadOfUnpausing) {
+  BuildLevel();
+  RunFrames(1);
+  gm->PauseLockState(false);
+  gm->PauseState(true);
+  GameObject* confirm = GameObject::Create("Confirm");
+  confirm->AddComponent<MenuPanel>()->onCancel = [confirm] { confirm->SetActive(false); };
+  RunFrames(1);
+  Tap(KeyCode::Escape);
+  EXPECT_FALSE(confirm->activeSelf());
+  EXPECT_TRUE(gm->IsPaused());
+  Tap(KeyCode::Escape);
+  EXPECT_FALSE(gm->IsPaused());
 }
 
 TEST_F(LevelTest, PauseIsLockedDuringTheIntroThenFreezesTheTimer) {
