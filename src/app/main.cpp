@@ -178,12 +178,13 @@ int ParseArgs(int argc, char** argv, LaunchOptions& o) {
 }
 
 // How to replay a recording: the same options, the recording as the script, and the seed and
-// screen size the run had.
+// screen size the run had, on saved data as it was when the run began.
 std::string RecordingHeader(int argc, char** argv, uint64_t seed) {
   std::string replay = "nosignal";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--record" || a == "--input-script" || a == "--seed" || a == "--size") {
+    if (a == "--record" || a == "--input-script" || a == "--seed" || a == "--size" ||
+        a == "--data-dir") {
       ++i;
       continue;
     }
@@ -191,7 +192,9 @@ std::string RecordingHeader(int argc, char** argv, uint64_t seed) {
   }
   replay += " --input-script THIS_FILE --seed " + std::to_string(seed) + " --size " +
             std::to_string(Screen::width) + "x" + std::to_string(Screen::height);
-  return "# nosignal input recording\n# replay: " + replay + "\n";
+  return "# nosignal input recording\n# replay: " + replay +
+         "\n# with saved data as it was when the recording began (a fresh --data-dir for a fresh "
+         "run)\n";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -198,6 +199,31 @@ TEST_F(LevelScene, ThePausePanelsMainMenuButtonLeavesTheLevel) {
   input.SetMousePosition({r.x + r.z / 2, r.y + r.w / 2});
   input.Click();
   EXPECT_TRUE(RunUntil([] { return SceneManager::activeSceneIndex() == 0; }, 5));
+}
+
+TEST_F(LevelScene, ATapOfEAtALeverPullsItOnce) {
+  Load();
+  RunSeconds(6);
+  PlayerCntrl* p = PlayerCntrl::Instance;
+  GameObject* lever = GameObject::FindGameObjectsWithTag("Lever").front();
+  const Vector3 at = lever->transform().position();
+  Vector3 stand = at + lever->transform().forward() * 1.3f;
+  stand.y = 0;
+  p->InstantTeleportTo(stand);
+  RunFrames(2);
+  // Turn to it with the mouse, as a player would.
+  const Vector3 eye = p->camT->position();
+  const float yaw = std::atan2(at.x - eye.x, at.z - eye.z) * Mathf::Rad2Deg;
+  const float pitch =
+      std::atan2(at.y - eye.y, std::hypot(at.x - eye.x, at.z - eye.z)) * Mathf::Rad2Deg;
+  float turn = std::fmod(yaw - p->CamX() + 540.f, 360.f) - 180.f;
+  const float degreesPerPixel = 0.1f * p->sensitivity * 0.5f;
+  input.MoveMouse({turn / degreesPerPixel, (pitch - p->CamY()) / degreesPerPixel});
+  RunSeconds(0.3f);
+  ASSERT_EQ(p->InteractObj(), lever);
+  input.Tap(KeyCode::E);
+  RunSeconds(0.5f);
+  EXPECT_EQ(EventsOf("lever").size(), 1u);
 }
 
 TEST_F(LevelScene, BrokenMapIsReportedNotFatal) {

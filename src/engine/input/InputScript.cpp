@@ -86,6 +86,7 @@ bool ParseInt(const std::string& s, int& out) {
 }
 
 std::string Num(double v, int digits = 9) {
+  if (v == 0) v = 0;  // no "-0"
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.*g", digits, v);
   return buf;

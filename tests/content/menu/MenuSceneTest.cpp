@@ -96,6 +96,18 @@ TEST_F(MenuSceneTest, RussianSystemShowsRussianCaptionsAndTheDropdownSwitchesThe
   EXPECT_EQ(m->settings->textureQualityDropdown->captionText->text(), "High Quality");
 }
 
+TEST_F(MenuSceneTest, AClickShorterThanAFrameActsOnceOnAMenuControl) {
+  Launch(RuntimePlatform::Desktop);
+  Click(Named("SettingsButton"));
+  GameObject* sound = MainMenuManager::Instance->settings->soundToggle->gameObject();
+  const Vector4 r = sound->GetComponent<RectTransform>()->ScreenRect();
+  input.next.mousePosition = {r.x + r.z / 2, r.y + r.w / 2};
+  input.Click();
+  RunFrames(2);
+  EXPECT_FALSE(GameData::data->soundEnabled) << "toggled once, not lost and not twice";
+  EXPECT_EQ(EventsOf("settings").size(), 1u);
+}
+
 TEST_F(MenuSceneTest, MouseStartsAModeAndTheLevelLoadsASecondLater) {
   Launch(RuntimePlatform::Desktop);
   Click(Named("Mode1"));
