@@ -243,8 +243,8 @@ void InputScriptPlayer::Apply(const InputAction& a) {
   using K = InputAction::Kind;
   const auto bit = static_cast<size_t>(a.key);
   auto takePointer = [&] {
-    // The script's pointer starts where a fresh run's does, so a replay sees the same pointer.
-    if (!ownsPointer_) pointer_ = Vector2(0);
+    // The script's pointer starts at the top left corner, where the recorder assumes it.
+    if (!ownsPointer_) pointer_ = ToEngine(Vector2(0));
     ownsPointer_ = true;
   };
   switch (a.kind) {
@@ -380,6 +380,10 @@ void InputRecorder::RecordFrame(double seconds) {
 
 void InputRecorder::Record(const InputFrame& f, const InputFrame&) {
   const long before = std::ftell(file_);
+  if (!started_) {
+    lastPointer_ = {0, float(Screen::height)};  // a replay's pointer starts top left
+    started_ = true;
+  }
   // Motion first: the pointer is where it is before any press of this frame lands.
   Vector2 d =
       Cursor::lockState == CursorLockMode::Locked ? f.mouseDelta : f.mousePosition - lastPointer_;

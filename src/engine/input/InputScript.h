@@ -12,7 +12,8 @@ namespace ns {
 
 // A text file of timed input actions, one a line, '#' starts a comment:
 //   <seconds> key down|up|tap <KeyName>
-//   <seconds> mouse move <dx> <dy>          relative motion in pixels, y down
+//   <seconds> mouse move <dx> <dy>          relative motion in pixels, y down (the pointer
+//                                           starts at the top left corner)
 //   <seconds> mouse down|up|click <x> <y>   left button at a screen pixel, origin top left
 //   <seconds> touch begin|move|end <id> <x> <y>
 //   <seconds> click-text <label>            the middle of the topmost usable control so labelled
@@ -104,6 +105,7 @@ class InputRecorder {
   void Line(const std::string& action);
   std::FILE* file_;
   Vector2 lastPointer_{0};  // where a replay's pointer is
+  bool started_ = false;
   std::vector<int> fingers_;
 };
 
