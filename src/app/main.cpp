@@ -13,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDirLock.h"
 #include "engine/platform/KeyValueStore.h"
@@ -31,13 +33,18 @@ const char* kUsage =
     "  --max-seconds S         exit after S seconds of game time\n"
     "  --frames N              exit after N frames\n"
     "  --screenshot FILE --at S  write a PNG at S seconds of game time (repeatable)\n"
+    "  --screenshot FILE --after S  the same at S seconds of the unscaled clock (the input\n"
+    "                          script's clock, which runs while the game is paused)\n"
     "  --data-dir DIR          where the saved data and the log live\n"
     "  --platform P            act as desktop, phone, browser or development\n"
     "  --lang CODE             the system language to report (ru, en, uk, ...)\n"
     "  --events                one JSON object per line on stdout for each game event\n"
     "  --host-call NAME[=ARG]  call a host entry point after start-up (repeatable)\n"
     "  --bench-render S        render S seconds and report frames per second\n"
-    "  --size WxH              window size\n"
+    "  --size WxH              window size, or the headless screen's (1920x1080)\n"
+    "  --input-script FILE     replay timed input actions from FILE (keys, mouse, touches,\n"
+    "                          click-text) on the run's unscaled clock\n"
+    "  --record FILE           write this session's input to FILE in the same format\n"
     "  --audio-out FILE.wav    write the game's sound to FILE.wav in step with the game clock\n"
     "                          (headless too; the speakers stay silent)\n"
     "  --help                  this text\n";
@@ -109,11 +116,12 @@ int ParseArgs(int argc, char** argv, LaunchOptions& o) {
       if (awaitingAt) return Usage("each --screenshot needs its --at");
       o.screenshots.push_back({v, 0});
       awaitingAt = true;
-    } else if (a == "--at") {
+    } else if (a == "--at" || a == "--after") {
       double d;
-      if (!awaitingAt) return Usage("--at belongs after --screenshot FILE");
-      if (!value(v) || !ParseDouble(v, d)) return Usage("--at takes seconds");
+      if (!awaitingAt) return Usage(a + " belongs after --screenshot FILE");
+      if (!value(v) || !ParseDouble(v, d)) return Usage(a + " takes seconds");
       o.screenshots.back().at = d;
+      o.screenshots.back().unscaled = a == "--after";
       awaitingAt = false;
     } else if (a == "--data-dir") {
       if (!value(v) || v.empty()) return Usage("--data-dir takes a folder");
@@ -149,6 +157,12 @@ int ParseArgs(int argc, char** argv, LaunchOptions& o) {
     } else if (a == "--audio-out") {
       if (!value(v) || v.empty()) return Usage("--audio-out takes a file name");
       o.audioOut = v;
+    } else if (a == "--input-script") {
+      if (!value(v) || v.empty()) return Usage("--input-script takes a file name");
+      o.inputScript = v;
+    } else if (a == "--record") {
+      if (!value(v) || v.empty()) return Usage("--record takes a file name");
+      o.recordFile = v;
     } else {
       return Usage("unknown option " + a);
     }
@@ -170,6 +184,26 @@ int ParseArgs(int argc, char** argv, LaunchOptions& o) {
     return 2;
   }
   return -1;
+}
+
+// How to replay a recording: the same options, the recording as the script, and the seed and
+// screen size the run had, on saved data as it was when the run began.
+std::string RecordingHeader(int argc, char** argv, uint64_t seed) {
+  std::string replay = "nosignal";
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--record" || a == "--input-script" || a == "--seed" || a == "--size" ||
+        a == "--data-dir") {
+      ++i;
+      continue;
+    }
+    replay += " " + a;
+  }
+  replay += " --input-script THIS_FILE --seed " + std::to_string(seed) + " --size " +
+            std::to_string(Screen::width) + "x" + std::to_string(Screen::height);
+  return "# nosignal input recording\n# replay: " + replay +
+         "\n# with saved data as it was when the recording began (a fresh --data-dir for a fresh "
+         "run)\n";
 }
 
 }  // namespace
@@ -218,6 +252,14 @@ int main(int argc, char** argv) {
       o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   Random::InitState(seed);
 
+  if (!o.inputScript.empty()) {
+    std::string error;
+    if (!InputSession::LoadScript(o.inputScript, error)) {
+      std::fprintf(stderr, "nosignal: --input-script %s\n", error.c_str());
+      return 2;
+    }
+  }
+
   std::unique_ptr<Backend> backend;
   if (o.headless) {
     backend = CreateHeadlessBackend();
@@ -239,6 +281,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (!o.recordFile.empty()) {
+    std::string error;
+    if (!InputSession::StartRecording(o.recordFile, RecordingHeader(argc, argv, seed), error)) {
+      std::fprintf(stderr, "nosignal: --record: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
   content::RegisterScenes();
   SceneManager::LoadScene(0);
   SceneManager::ProcessPendingLoad();
@@ -246,6 +296,7 @@ int main(int argc, char** argv) {
 
   int rc = backend->Run();
   Application::NotifyQuit();
+  InputSession::End();
   // Tear the world down while the modules and the backend still exist; static destruction at
   // exit has no order between them.
   Engine::Reset();

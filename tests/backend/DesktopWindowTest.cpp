@@ -80,5 +80,26 @@ TEST(DesktopWindowTest, InputHoldsKeysAndButtonsUntilReleasedAndLosingFocusDrops
   EXPECT_FALSE(f.mouseButtons[0]);
 }
 
+TEST(DesktopWindowTest, APressLetGoBeforeTheNextPollIsStillSeenOnce) {
+  DesktopWindow w;
+  if (!w.Open(WindowSettings{}, false, "nosignal tests")) GTEST_SKIP() << "no display";
+  GlfwInput& in = *w.input();
+  InputFrame f;
+  in.OnKey(GLFW_KEY_E, GLFW_PRESS);
+  in.OnKey(GLFW_KEY_E, GLFW_RELEASE);
+  in.OnButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS);
+  in.OnButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE);
+  in.Poll(f);
+  EXPECT_FALSE(f.keys.test(size_t(KeyCode::E)));
+  EXPECT_TRUE(f.keysDown.test(size_t(KeyCode::E)));
+  EXPECT_TRUE(f.keysUp.test(size_t(KeyCode::E)));
+  EXPECT_FALSE(f.mouseButtons[0]);
+  EXPECT_TRUE(f.mouseDown[0]);
+  EXPECT_TRUE(f.mouseUp[0]);
+  in.Poll(f);
+  EXPECT_FALSE(f.keysDown.test(size_t(KeyCode::E))) << "once";
+  EXPECT_FALSE(f.mouseDown[0]);
+}
+
 }  // namespace
 }  // namespace ns::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "game/devices/GateCntrl.h"
 #include "game/devices/ExitDoorCntrl.h"
 #include "game/devices/LeverCntrl.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/platform/HalvornSDK.h"
 #include "game/player/CabinetCntrl.h"
 #include "game/player/PlayerCntrl.h"
@@ -75,7 +77,7 @@ TEST_F(LevelScene, SettingsChangedInThePausePanelAreSavedWhenItCloses) {
     RunFrames(1);
     ASSERT_TRUE(m->IsPaused());
     float sens = closeWith == KeyCode::Escape ? 3.5f : 1.25f;
-    m->ChangeSensitivity(sens);
+    m->settings->ChangeSensitivity(sens);
     input.Press(closeWith);
     RunFrames(1);
     input.Release(closeWith);
@@ -92,9 +94,10 @@ TEST_F(LevelScene, SettingsChangedInThePausePanelAreSavedWhenItCloses) {
 TEST_F(LevelScene, VhsConfirmationClosesWithEitherAnswer) {
   Load();
   RunSeconds(6);
-  GameObject* panel =
-      GameObject::Find("GAME_UI")->transform().Find("DisableVHSConfirmPanel")->gameObject();
-  for (const char* answer : {"Yes", "No"}) {
+  GameManager::Instance->PauseState(true);  // the question is asked over the pause panel
+  GameObject* panel = GameManager::Instance->settings->disableVHSConfirmPanel;
+  ASSERT_NE(panel, nullptr);
+  for (const char* answer : {"YesButton", "NoButton"}) {
     panel->SetActive(true);
     auto* button =
         panel->transform().Find(std::string("Box/") + answer)->gameObject()->GetComponent<Button>();
@@ -148,6 +151,81 @@ TEST_F(LevelScene, PhoneGetsTouchControlsAndNoKeyTips) {
   EXPECT_EQ(GameObject::Find("KeyTips"), nullptr);
   for (const char* button : {"PauseButton", "AWButton", "RunButton"})
     EXPECT_NE(GameObject::Find(button), nullptr) << button;
+}
+
+TEST_F(LevelScene, PhoneThumbDraggedOnTheLeftHalfWalksThePlayer) {
+  Application::SetPlatform(RuntimePlatform::Phone);
+  HalvornSDK::IsMobile = true;
+  Load();
+  RunSeconds(6);
+  const Vector3 start = PlayerCntrl::Instance->transform()->position();
+  input.BeginTouch(1, {400, 400});
+  RunFrames(1);
+  for (int y = 410; y <= 560; y += 10) {
+    input.MoveTouch(1, {400, float(y)});
+    RunFrames(1);
+  }
+  GameObject* stick = GameObject::Find("MoveJoystick");
+  ASSERT_NE(stick, nullptr) << "the stick shows under the thumb";
+  EXPECT_EQ(stick->GetComponent<RectTransform>()->ScreenPivot(), Vector2(400, 400));
+  RunSeconds(3);
+  input.EndTouch(1);
+  RunFrames(1);
+  EXPECT_GT(Vec3::Distance(PlayerCntrl::Instance->transform()->position(), start), 1.f);
+  EXPECT_EQ(GameObject::Find("MoveJoystick"), nullptr) << "and goes when it lifts";
+}
+
+TEST_F(LevelScene, AStoredLowSensitivityOutlivesTheLevelAndItsPausePanel) {
+  GameData::data->sensitivity = 0.2f;
+  Load();
+  RunSeconds(6);
+  GameManager* m = GameManager::Instance;
+  m->PauseState(true);
+  RunFrames(2);
+  m->PauseState(false);
+  RunFrames(2);
+  EXPECT_FLOAT_EQ(GameData::data->sensitivity, 0.2f);
+  EXPECT_FLOAT_EQ(m->settings->sensitivitySlider->value(), 0.2f);
+  EXPECT_FLOAT_EQ(PlayerCntrl::Instance->sensitivity, 0.2f);
+}
+
+TEST_F(LevelScene, ThePausePanelsMainMenuButtonLeavesTheLevel) {
+  Load();
+  RunSeconds(6);
+  input.Tap(KeyCode::Escape);
+  RunFrames(2);
+  ASSERT_TRUE(GameManager::Instance->IsPaused());
+  GameObject* button = EventSystem::FindLabelled("Main menu");
+  ASSERT_NE(button, nullptr);
+  const Vector4 r = button->GetComponent<RectTransform>()->ScreenRect();
+  input.SetMousePosition({r.x + r.z / 2, r.y + r.w / 2});
+  input.Click();
+  EXPECT_TRUE(RunUntil([] { return SceneManager::activeSceneIndex() == 0; }, 5));
+}
+
+TEST_F(LevelScene, ATapOfEAtALeverPullsItOnce) {
+  Load();
+  RunSeconds(6);
+  PlayerCntrl* p = PlayerCntrl::Instance;
+  GameObject* lever = GameObject::FindGameObjectsWithTag("Lever").front();
+  const Vector3 at = lever->transform().position();
+  Vector3 stand = at + lever->transform().forward() * 1.3f;
+  stand.y = 0;
+  p->InstantTeleportTo(stand);
+  RunFrames(2);
+  // Turn to it with the mouse, as a player would.
+  const Vector3 eye = p->camT->position();
+  const float yaw = std::atan2(at.x - eye.x, at.z - eye.z) * Mathf::Rad2Deg;
+  const float pitch =
+      std::atan2(at.y - eye.y, std::hypot(at.x - eye.x, at.z - eye.z)) * Mathf::Rad2Deg;
+  float turn = std::fmod(yaw - p->CamX() + 540.f, 360.f) - 180.f;
+  const float degreesPerPixel = 0.1f * p->sensitivity * 0.5f;
+  input.MoveMouse({turn / degreesPerPixel, (pitch - p->CamY()) / degreesPerPixel});
+  RunSeconds(0.3f);
+  ASSERT_EQ(p->InteractObj(), lever);
+  input.Tap(KeyCode::E);
+  RunSeconds(0.5f);
+  EXPECT_EQ(EventsOf("lever").size(), 1u);
 }
 
 TEST_F(LevelScene, ARefusedMapEndsAHeadlessRunOrShowsWhyAndGoesBackToTheMenu) {

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/LaunchOptions.h"
@@ -25,6 +26,41 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
+
+// The frame rate each scene ran at, logged as the scene ends, so the frame cap can be checked.
+class SceneRate {
+ public:
+  void Frame(int target) {
+    const auto now = Clock::now();
+    const int scene = SceneManager::activeSceneIndex();
+    if (scene != scene_) {
+      // The frame that loaded the scene is not one of its frames.
+      Report();
+      scene_ = scene;
+      start_ = last_ = now;
+      frames_ = 0;
+      return;
+    }
+    ++frames_;
+    last_ = now;
+    target_ = target;
+  }
+  void Report() const {
+    const double s = Seconds(start_, last_);
+    if (scene_ < 0 || frames_ < 2 || s <= 0) return;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "Frame rate: scene %d ran %ld frames in %.2f s, %.1f fps (target %d)", scene_,
+                  frames_, s, double(frames_) / s, target_);
+    Log::Info(line);
+  }
+
+ private:
+  int scene_ = -1;
+  long frames_ = 0;
+  int target_ = 0;
+  Clock::time_point start_, last_;
+};
 
 }  // namespace
 
@@ -122,12 +158,19 @@ int DesktopBackend::Run() {
                    [](const auto& a, const auto& b) { return a.at < b.at; });
   size_t nextShot = 0;
   fixedClock_ = !shots.empty();
-  const int target = Application::targetFrameRate();
-  glfwSwapInterval(fixedClock_ || target > 0 ? 0 : 1);
+  InputSession::SetRecordFrameLengths(!fixedClock_);
 
   auto last = Clock::now();
+  auto due = last;
+  int swapInterval = -1;
+  SceneRate rate;
   bool done = false;
   while (!done && !RunLimitReached()) {
+    // Scenes set their target as they start, so it is read afresh every frame.
+    const int target = fixedClock_ ? 0 : Application::targetFrameRate();
+    const int interval = fixedClock_ || target > 0 ? 0 : 1;
+    if (interval != swapInterval) glfwSwapInterval(swapInterval = interval);
+
     glfwPollEvents();
     if (window_.shouldClose()) {
       Application::Quit();
@@ -143,27 +186,42 @@ int DesktopBackend::Run() {
     Screen::fullScreen = window_.fullscreen();
 
     const auto now = Clock::now();
-    const double dt = fixedClock_ ? 1.0 / 60.0 : Seconds(last, now);
+    const double dt = InputSession::FrameSeconds(fixedClock_ ? 1.0 / 60.0 : Seconds(last, now));
     last = now;
     Engine::Frame(dt);
     if (recorder_) recorder_->Advance(dt);
+    rate.Frame(target);
+    // F11 arrives through the input layer, so an input script can switch full screen too.
+    if (Input::GetKeyDown(KeyCode::F11)) window_.ToggleFullscreen();
 
-    while (nextShot < shots.size() && Time::timeAsDouble + 1e-6 >= shots[nextShot].at) {
+    for (auto& shot : shots) {
+      const double clock = shot.unscaled ? Time::unscaledTimeAsDouble : Time::timeAsDouble;
+      if (shot.file.empty() || clock + 1e-6 < shot.at) continue;
       int sw = 0, sh = 0;
       auto pixels = ReadFrame(sw, sh);
-      WritePng(shots[nextShot].file, sw, sh, pixels);
-      ++nextShot;
-      if (nextShot == shots.size()) done = true;
+      WritePng(shot.file, sw, sh, pixels);
+      shot.file.clear();
+      if (++nextShot == shots.size()) done = true;
     }
     glfwSwapBuffers(window_.handle());
     SaveSettingsIfDue(false);
 
-    if (target > 0 && !fixedClock_) {
-      const auto due = now + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(1.0 / target));
-      std::this_thread::sleep_until(due);
+    if (target > 0) {
+      // Frames are due on a fixed beat, so oversleeping one frame is made up in the next and the
+      // rate holds at the target; a frame that ran long starts a new beat.
+      const auto period =
+          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+      due += period;
+      const auto after = Clock::now();
+      if (due + period < after)
+        due = after;
+      else
+        std::this_thread::sleep_until(due);
+    } else {
+      due = Clock::now();
     }
   }
+  rate.Report();
   SaveSettingsIfDue(true);
   return Engine::exitCode();
 }

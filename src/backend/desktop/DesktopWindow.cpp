@@ -117,8 +117,9 @@ bool DesktopWindow::shouldClose() const { return !window_ || glfwWindowShouldClo
 void DesktopWindow::OnKey(GLFWwindow* w, int key, int, int action, int mods) {
   DesktopWindow* self = Self(w);
   if (!self) return;
-  if (action == GLFW_PRESS &&
-      (key == GLFW_KEY_F11 || (key == GLFW_KEY_ENTER && (mods & GLFW_MOD_ALT)))) {
+  // F11 goes through the input layer (the backend acts on it); Alt+Enter never reaches the game,
+  // whose panels confirm with Enter.
+  if (action == GLFW_PRESS && key == GLFW_KEY_ENTER && (mods & GLFW_MOD_ALT)) {
     self->ToggleFullscreen();
     return;
   }

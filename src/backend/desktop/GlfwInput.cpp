@@ -78,7 +78,9 @@ KeyCode GlfwInput::MapKey(int k) {
 void GlfwInput::OnKey(int glfwKey, int action) {
   const KeyCode k = MapKey(glfwKey);
   if (k == KeyCode::None || action == GLFW_REPEAT) return;
-  keys_.set(static_cast<size_t>(k), action == GLFW_PRESS);
+  const auto bit = static_cast<size_t>(k);
+  keys_.set(bit, action == GLFW_PRESS);
+  (action == GLFW_PRESS ? keysDown_ : keysUp_).set(bit);
 }
 
 void GlfwInput::OnChar(unsigned int codepoint) { AppendUtf8(text_, codepoint); }
@@ -98,7 +100,9 @@ void GlfwInput::OnButton(int button, int action) {
                    : button == GLFW_MOUSE_BUTTON_RIGHT  ? 1
                    : button == GLFW_MOUSE_BUTTON_MIDDLE ? 2
                                                         : -1;
-  if (slot >= 0) buttons_[slot] = action == GLFW_PRESS;
+  if (slot < 0) return;
+  buttons_[size_t(slot)] = action == GLFW_PRESS;
+  (action == GLFW_PRESS ? buttonsDown_ : buttonsUp_)[size_t(slot)] = true;
 }
 
 void GlfwInput::OnScroll(double dx, double dy) {
@@ -127,7 +131,14 @@ void GlfwInput::UpdateCursorMode() {
 
 void GlfwInput::Poll(InputFrame& f) {
   f.keys = keys_;
+  f.keysDown = keysDown_;
+  f.keysUp = keysUp_;
+  keysDown_.reset();
+  keysUp_.reset();
   f.mouseButtons = buttons_;
+  f.mouseDown = buttonsDown_;
+  f.mouseUp = buttonsUp_;
+  buttonsDown_ = buttonsUp_ = {false, false, false};
   f.mouseDelta = delta_;
   f.scroll = scroll_;
   f.text = text_;

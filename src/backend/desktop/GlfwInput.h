@@ -31,8 +31,11 @@ class GlfwInput : public InputSource {
 
  private:
   GLFWwindow* window_;
-  std::bitset<static_cast<size_t>(KeyCode::Count)> keys_;
+  KeySet keys_;
+  // Presses and releases since the last Poll, so a tap shorter than a frame is not lost.
+  KeySet keysDown_, keysUp_;
   std::array<bool, 3> buttons_{false, false, false};
+  std::array<bool, 3> buttonsDown_{false, false, false}, buttonsUp_{false, false, false};
   Vector2 delta_{0}, scroll_{0};
   double lastX_ = 0, lastY_ = 0;
   bool haveLast_ = false;

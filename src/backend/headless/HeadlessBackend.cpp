@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/LaunchOptions.h"
 
 namespace ns {
@@ -13,16 +14,19 @@ class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(double frame) : frame_(frame) {}
   bool Init() override {
-    Screen::width = 1920;
-    Screen::height = 1080;
-    const std::string& out = LaunchOptions::Get().audioOut;
+    const LaunchOptions& o = LaunchOptions::Get();
+    const bool sized = o.width > 0 && o.height > 0;
+    Screen::width = sized ? o.width : 1920;
+    Screen::height = sized ? o.height : 1080;
+    const std::string& out = o.audioOut;
     if (!out.empty() && !(recorder_ = CreateAudioRecorder(out))) return false;
     return true;
   }
   int Run() override {
     while (!RunLimitReached()) {
-      Engine::Frame(frame_);
-      if (recorder_) recorder_->Advance(frame_);
+      const double dt = InputSession::FrameSeconds(frame_);
+      Engine::Frame(dt);
+      if (recorder_) recorder_->Advance(dt);
     }
     return Engine::exitCode();
   }

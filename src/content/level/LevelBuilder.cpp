@@ -21,6 +21,7 @@
 #include "game/core/SubtitleTrigger.h"
 #include "game/devices/ExitDoorCntrl.h"
 #include "game/devices/LeverCntrl.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/monsters/SmilerAnimHelper.h"
 #include "game/monsters/SmilerCntrl.h"
 #include "game/player/CabinetAnimHelper.h"
@@ -445,15 +446,8 @@ LevelBuilder::Result LevelBuilder::BuildScene(const LevelMap& m, const LevelAsse
   gm->exitDoorClip = a.exitDoorClip;
   gm->leverClip = a.leverClip;
   gm->timerTxt = ui.timer;
-  gm->sensitivitySlider = ui.sensitivity;
-  gm->soundToggle = ui.sound;
-  gm->languageDropdown = ui.language;
-  gm->textureQualityDropdown = ui.textureQuality;
-  gm->FXAAToggle = ui.fxaa;
-  gm->vhsToggle = ui.vhs;
-  gm->disableVHSConfirmPanel = ui.vhsConfirmPanel;
-  gm->forceLowTexturesLabel = ui.forceLowTexturesLabel;
-  gm->clickAudio = click;
+  gm->settings = ui.settings;
+  if (ui.settings) ui.settings->clickAudio = click;
   gm->loadingPanel = ui.loadingPanel;
   out.manager = gm;
 

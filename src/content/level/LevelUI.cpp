@@ -3,14 +3,19 @@
 #include <cmath>
 
 #include "content/level/SubtitleBacking.h"
+#include "content/menu/MenuSceneParts.h"
+#include "content/ui/SettingsContent.h"
+#include "content/ui/Widgets.h"
 #include "game/core/BlackPanel.h"
 #include "game/core/FPSCounter.h"
 #include "game/core/GameManager.h"
 #include "game/core/SubtitleCntrl.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/frontend/TextTranslator.h"
 #include "game/player/ControlsTips.h"
 #include "game/player/JoystickLeft.h"
 #include "game/player/JoystickRight.h"
+#include "game/player/JoystickStickyArea.h"
 #include "game/player/PlayerCntrl.h"
 #include "game/player/RunBtnCntrl.h"
 
@@ -77,10 +82,13 @@ Button* TextButton(GameObject* parent, const std::string& name, const std::strin
 
 namespace {
 
+// However the pause panel closes (Resume, Tab, Escape, the way to the menu), changed settings
+// are kept.
 class ApplySettingsOnClose : public Component {
  public:
+  SettingsPanel* settings = nullptr;
   void OnDisable() override {
-    if (GameManager::Instance) GameManager::Instance->ApplySettings();
+    if (settings) settings->ApplySettings();
   }
 };
 
@@ -109,53 +117,6 @@ TexturePtr Disc(int size, float inner) {
 
 const Color kInk(0.95f, 0.92f, 0.8f, 1);
 const Color kPanel(0.1f, 0.09f, 0.07f, 0.94f);
-
-Toggle* SettingToggle(GameObject* parent, const std::string& name, const std::string& en,
-                      const std::string& ru, float y) {
-  Text* label = ui::Label(parent, name + "Label", en, ru, {0.5f, 0.5f}, {-120, y}, {520, 56}, 34,
-                          TextAnchor::MiddleLeft);
-  label->color = kInk;
-  RectTransform* box = ui::Rect(parent, name, {0.5f, 0.5f}, {250, y}, {52, 52});
-  auto* tg = box->gameObject()->AddComponent<Toggle>();
-  tg->color = Color(0.25f, 0.23f, 0.18f, 1);
-  Image* check = ui::Panel(box->gameObject(), "Checkmark", {0.5f, 0.5f}, {0, 0}, {32, 32},
-                           Color(0.85f, 0.8f, 0.45f));
-  tg->checkmark = check;
-  return tg;
-}
-
-Dropdown* SettingDropdown(GameObject* parent, const std::string& name, const std::string& en,
-                          const std::string& ru, float y, std::vector<std::string> options) {
-  Text* label = ui::Label(parent, name + "Label", en, ru, {0.5f, 0.5f}, {-120, y}, {520, 56}, 34,
-                          TextAnchor::MiddleLeft);
-  label->color = kInk;
-  RectTransform* box = ui::Rect(parent, name, {0.5f, 0.5f}, {220, y}, {260, 56});
-  auto* dd = box->gameObject()->AddComponent<Dropdown>();
-  dd->color = Color(0.25f, 0.23f, 0.18f, 1);
-  for (auto& o : options) dd->options.push_back({o});
-  Text* cap = ui::Label(box->gameObject(), "Label", options.empty() ? "" : options[0], "",
-                        {0.5f, 0.5f}, {0, 0}, {240, 56}, 32);
-  cap->color = kInk;
-  dd->captionText = cap;
-  return dd;
-}
-
-Slider* SettingSlider(GameObject* parent, const std::string& name, const std::string& en,
-                      const std::string& ru, float y) {
-  Text* label = ui::Label(parent, name + "Label", en, ru, {0.5f, 0.5f}, {-120, y}, {520, 56}, 34,
-                          TextAnchor::MiddleLeft);
-  label->color = kInk;
-  RectTransform* bar = ui::Rect(parent, name, {0.5f, 0.5f}, {220, y}, {260, 18});
-  auto* s = bar->gameObject()->AddComponent<Slider>();
-  s->color = Color(0.25f, 0.23f, 0.18f, 1);
-  RectTransform* fillArea = ui::Stretch(bar->gameObject(), "Fill Area");
-  RectTransform* fill = ui::Stretch(fillArea->gameObject(), "Fill");
-  fill->gameObject()->AddComponent<Image>()->color = Color(0.85f, 0.8f, 0.45f);
-  s->fillRect = fill;
-  s->minValue = 0.5f;
-  s->maxValue = 10;
-  return s;
-}
 
 GameManager* Manager() { return GameManager::Instance; }
 
@@ -189,7 +150,6 @@ void BuildTouchControls(LevelUI& ui, GameObject* root, const TexturePtr& disc,
   Image* base = ui::Panel(mobile->gameObject(), "MoveJoystick", {0, 0}, {260, 260}, {300, 300},
                           Color(1, 1, 1, 0.18f));
   base->sprite = ring;
-  base->raycastTarget = true;
   Image* knob = ui::Panel(base->gameObject(), "Stick", {0.5f, 0.5f}, {0, 0}, {130, 130},
                           Color(1, 1, 1, 0.35f));
   knob->sprite = disc;
@@ -198,6 +158,8 @@ void BuildTouchControls(LevelUI& ui, GameObject* root, const TexturePtr& disc,
   move->backgroundImage = base->gameObject();
   move->leftAreaForStickyJoystick = leftArea->gameObject();
   move->sticky = true;
+  // The stick is hidden until a thumb lands, so the area takes the presses for it.
+  leftArea->gameObject()->AddComponent<JoystickStickyArea>()->joystick = move;
 
   auto roundButton = [&](const std::string& name, const std::string& label, Vector2 anchor,
                          Vector2 pos, float size) {
@@ -295,7 +257,6 @@ LevelUI LevelUI::Build() {
   ui.subtitle = sub;
 
   // Keyboard tips, hidden after a while by their component.
-  Image* tips = ui::Panel(root, "KeyTips", {0, 0.5f}, {250, 0}, {440, 330}, Color(0, 0, 0, 0.4f));
   struct Tip {
     const char *en, *ru;
   };
@@ -303,11 +264,16 @@ LevelUI LevelUI::Build() {
                        {"Shift - run", "Shift - бежать"},
                        {"E / LMB - use", "E / ЛКМ - использовать"},
                        {"Q - drink almond water", "Q - выпить миндальную воду"},
-                       {"Esc - pause", "Esc - пауза"}};
-  for (int i = 0; i < 5; ++i) {
-    Text* t =
-        ui::Label(tips->gameObject(), "Tip" + std::to_string(i), lines[i].en, lines[i].ru,
-                  {0.5f, 0.5f}, {0, 120 - 60 * float(i)}, {400, 56}, 30, TextAnchor::MiddleLeft);
+                       {"X - scanner", "X - сканер"},
+                       {"Esc / Tab - pause", "Esc / Tab - пауза"},
+                       {"T - hide these tips", "T - скрыть подсказки"}};
+  const int tipCount = int(std::size(lines));
+  Image* tips = ui::Panel(root, "KeyTips", {0, 0.5f}, {260, 0}, {460, 60 * float(tipCount) + 30},
+                          Color(0, 0, 0, 0.4f));
+  for (int i = 0; i < tipCount; ++i) {
+    Text* t = ui::Label(tips->gameObject(), "Tip" + std::to_string(i), lines[i].en, lines[i].ru,
+                        {0.5f, 0.5f}, {0, 30 * float(tipCount - 1) - 60 * float(i)}, {420, 56}, 30,
+                        TextAnchor::MiddleLeft);
     t->color = kInk;
   }
   tips->gameObject()->AddComponent<ControlsTips>();
@@ -315,60 +281,43 @@ LevelUI LevelUI::Build() {
 
   BuildTouchControls(ui, root, disc, ring);
 
-  // Pause panel with the in-level settings.
-  RectTransform* pause = ui::Stretch(root, "PausePanel");
-  pause->gameObject()->AddComponent<Image>()->color = Color(0, 0, 0, 0.7f);
-  Image* box = ui::Panel(pause->gameObject(), "Box", {0.5f, 0.5f}, {0, 0}, {960, 880}, kPanel);
-  GameObject* b = box->gameObject();
-  ui::Label(b, "Title", "PAUSE", "ПАУЗА", {0.5f, 0.5f}, {0, 370}, {800, 80}, 60)->color = kInk;
-  ui.sensitivity = SettingSlider(b, "Sensitivity", "Sensitivity", "Чувствительность", 260);
-  ui.sound = SettingToggle(b, "Sound", "Sound", "Звук", 180);
-  ui.language = SettingDropdown(b, "Language", "Language", "Язык", 100, {"Русский", "English"});
-  ui.textureQuality =
-      SettingDropdown(b, "TextureQuality", "Textures", "Текстуры", 20, {"Low", "High"});
-  Text* forced =
-      ui::Label(b, "ForceLowTextures", "Low textures in the browser",
-                "В браузере только низкие текстуры", {0.5f, 0.5f}, {0, -25}, {800, 40}, 24);
-  forced->color = Color(0.85f, 0.7f, 0.5f);
-  forced->gameObject()->SetActive(false);
-  ui.forceLowTexturesLabel = forced->gameObject();
-  ui.fxaa = SettingToggle(b, "FXAA", "Smoothing (FXAA)", "Сглаживание (FXAA)", -70);
-  ui.vhs = SettingToggle(b, "VHS", "VHS effect", "Эффект VHS", -150);
-  ui::TextButton(b, "Resume", "Resume", "Продолжить", {0, -260}, {480, 70}, [] {
-    if (GameManager* m = Manager()) m->PauseState(false);
-  });
-  ui::TextButton(b, "ToMenu", "Main menu", "Главное меню", {0, -350}, {480, 70}, [] {
-    if (GameManager* m = Manager()) m->ToMainMenuRequest();
-  });
-  // However the panel closes (Resume, Tab, Escape, the touch button), changed settings are kept.
-  pause->gameObject()->AddComponent<ApplySettingsOnClose>();
-  pause->gameObject()->SetActive(false);
-  ui.pausePanel = pause->gameObject();
+  // The pause screen and the loading panel sit on their own canvas, over everything the level
+  // puts on GAME_UI, so their dimming covers all of it.
+  GameObject* pauseRoot = GameObject::Create("PAUSE_UI");
+  pauseRoot->AddComponent<Canvas>()->sortingOrder = 50;
+  pauseRoot->AddComponent<RectTransform>();
+  RectTransform* pause = ui::Stretch(pauseRoot, "PausePanel");
+  pause->gameObject()->AddComponent<Image>()->color = Color(0, 0, 0, 0.72f);
+  GameObject* pausePanel = pause->gameObject();
+  GameObject* b =
+      ui::MakeImage(pausePanel, "Box", {{0, 0}, {1000, 940}}, ui::Theme::panel)->gameObject();
+  ui::MakeImage(b, "Rule", {{0, -2}, {1000, 4}, {0.5f, 1}, {0.5f, 1}}, ui::Theme::accent)
+      ->raycastTarget = false;
+  menu::Bilingual(b, "Title", "ПАУЗА", "PAUSE", {{0, -80}, {900, 90}, {0.5f, 1}}, 60,
+                  TextAnchor::MiddleCenter, ui::Theme::accent);
+  ui::SettingsLayout layout;
+  layout.top = -180;
+  layout.confirmParent = pausePanel;
+  const ui::SettingsParts parts = ui::BuildSettingsPanel(b, layout);
+  ui.settings = parts.panel;
+  menu::BilingualButton(
+      b, "Resume", "Продолжить", "Resume", {{0, parts.bottom - 70}, {480, 76}, {0.5f, 1}},
+      [] {
+        if (GameManager* m = Manager()) m->PauseState(false);
+      },
+      36, ui::Theme::buttonAccent);
+  // The way out closes the pause first: it waits on game time.
+  menu::BilingualButton(b, "ToMenu", "Главное меню", "Main menu",
+                        {{0, parts.bottom - 165}, {480, 76}, {0.5f, 1}}, [] {
+                          if (GameManager* m = Manager()) m->ToMainMenuRequest();
+                        });
+  // The box ends a margin below its last button.
+  b->GetComponent<RectTransform>()->sizeDelta.y = -(parts.bottom - 165 - 38) + 56;
+  pausePanel->AddComponent<ApplySettingsOnClose>()->settings = parts.panel;
+  pausePanel->SetActive(false);
+  ui.pausePanel = pausePanel;
 
-  // Asked before the VHS look is switched off.
-  RectTransform* confirm = ui::Stretch(root, "DisableVHSConfirmPanel");
-  confirm->gameObject()->AddComponent<Image>()->color = Color(0, 0, 0, 0.6f);
-  Image* cbox = ui::Panel(confirm->gameObject(), "Box", {0.5f, 0.5f}, {0, 0}, {900, 360}, kPanel);
-  ui::Label(cbox->gameObject(), "Question",
-            "Switch the VHS effect off?<br>The tape look is half of the atmosphere.",
-            "Выключить эффект VHS?<br>Без него пропадёт половина атмосферы.", {0.5f, 0.5f}, {0, 60},
-            {840, 160}, 36)
-      ->color = kInk;
-  GameObject* confirmGo = confirm->gameObject();
-  ui::TextButton(cbox->gameObject(), "Yes", "Switch off", "Выключить", {-200, -100}, {340, 70},
-                 [confirmGo] {
-                   if (GameManager* m = Manager()) m->ConfirmDisableVHS(true);
-                   confirmGo->SetActive(false);
-                 });
-  ui::TextButton(cbox->gameObject(), "No", "Keep it", "Оставить", {200, -100}, {340, 70},
-                 [confirmGo] {
-                   if (GameManager* m = Manager()) m->ConfirmDisableVHS(false);
-                   confirmGo->SetActive(false);
-                 });
-  confirm->gameObject()->SetActive(false);
-  ui.vhsConfirmPanel = confirm->gameObject();
-
-  RectTransform* loading = ui::Stretch(root, "LoadingPanel");
+  RectTransform* loading = ui::Stretch(pauseRoot, "LoadingPanel");
   loading->gameObject()->AddComponent<Image>()->color = Color(0, 0, 0, 1);
   ui::Label(loading->gameObject(), "Text", "Loading...", "Загрузка...", {1, 0}, {-220, 70},
             {400, 60}, 40)

@@ -7,7 +7,8 @@
 
 namespace ns {
 class JoystickRight;
-}
+class SettingsPanel;
+}  // namespace ns
 
 namespace ns::content {
 
@@ -38,14 +39,7 @@ struct LevelUI {
   Text* subtitle = nullptr;
   Text* fps = nullptr;
   GameObject* pausePanel = nullptr;
-  Slider* sensitivity = nullptr;
-  Toggle* sound = nullptr;
-  Dropdown* language = nullptr;
-  Dropdown* textureQuality = nullptr;
-  Toggle* fxaa = nullptr;
-  Toggle* vhs = nullptr;
-  GameObject* forceLowTexturesLabel = nullptr;
-  GameObject* vhsConfirmPanel = nullptr;
+  SettingsPanel* settings = nullptr;  // the pause panel's settings
   GameObject* loadingPanel = nullptr;
   std::vector<GameObject*> keyTips;
   GameObject* mobileControls = nullptr;

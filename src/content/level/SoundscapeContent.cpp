@@ -5,6 +5,7 @@
 #include "content/level/LevelContext.h"
 #include "engine/physics/Physics.h"
 #include "game/core/GameManager.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/effects/DistantSounds.h"
 #include "game/effects/LampHum.h"
 #include "game/effects/RoomAcoustics.h"
@@ -76,8 +77,8 @@ void BuildSoundscape(LevelContext& ctx) {
       hum->volume = 0.07f;
     }
   // The pause panel's click is heard while the game stands still.
-  if (ctx.out.manager && ctx.out.manager->clickAudio)
-    ctx.out.manager->clickAudio->group = AudioGroup::Interface;
+  if (ctx.ui.settings && ctx.ui.settings->clickAudio)
+    ctx.ui.settings->clickAudio->group = AudioGroup::Interface;
   if (ctx.out.player && ctx.out.player->heartbeatAudio) {
     ctx.out.player->heartbeatAudio->group = AudioGroup::Music;
     ctx.out.player->heartbeatAudio->volume = 0.9f;

@@ -2,7 +2,9 @@
 
 #include "content/Scenes.h"
 #include "content/gen/ProceduralMeshes.h"
+#include "content/gen/ProceduralSounds.h"
 #include "content/menu/MenuSceneParts.h"
+#include "content/ui/SettingsContent.h"
 #include "content/ui/Widgets.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
@@ -12,6 +14,7 @@
 #include "game/frontend/MainMenuManager.h"
 #include "game/frontend/MenuPanel.h"
 #include "game/frontend/MenuStatueCntrl.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/frontend/TextAsset.h"
 #include "game/frontend/TipsText.h"
 #include "game/platform/HalvornSDK.h"
@@ -151,6 +154,7 @@ GameObject* MakeStatue() {
 struct MenuBuild {
   GameObject* canvas = nullptr;
   MainMenuManager* menu = nullptr;
+  AudioSource* click = nullptr;
 };
 
 void BuildSettingsPanel(MenuBuild& b, GameObject*& settingsPanel) {
@@ -159,51 +163,15 @@ void BuildSettingsPanel(MenuBuild& b, GameObject*& settingsPanel) {
   settingsPanel = menu::MakeModal(b.canvas, "SettingsPanel", {1000, 900}, &box);
   menu::Bilingual(box, "Title", "НАСТРОЙКИ", "SETTINGS", {{0, -70}, {900, 80}, {0.5f, 1}}, 56,
                   TextAnchor::MiddleCenter, Theme::accent);
-  float y = -170;
-  auto row = [&](const std::string& rus, const std::string& eng) {
-    menu::Bilingual(box, "Label " + eng, rus, eng, {{60, y}, {420, 64}, {0, 1}, {0, 0.5f}}, 34,
-                    TextAnchor::MiddleLeft);
-  };
-  row("Чувствительность", "Sensitivity");
-  m->sensitivitySlider =
-      ui::MakeSlider(box, "SensitivitySlider", {{250, y}, {400, 24}, {0.5f, 1}}, 0.1f, 10, {});
-  y -= 90;
-  auto toggleRow = [&](const std::string& name, const std::string& rus, const std::string& eng) {
-    Text* caption = nullptr;
-    Toggle* t =
-        ui::MakeToggle(box, name, rus, {{60, y}, {800, 56}, {0, 1}, {0, 0.5f}}, {}, &caption);
-    auto* tr = caption->gameObject()->AddComponent<TextTranslator>();
-    tr->txt = caption;
-    tr->rusStr = rus;
-    tr->engStr = eng;
-    tr->UpdateText();
-    y -= 80;
-    return t;
-  };
-  m->soundToggle = toggleRow("SoundToggle", "Звук", "Sound");
-  row("Язык", "Language");
-  m->languageDropdown = ui::MakeDropdown(box, "LanguageDropdown", {{250, y}, {400, 64}, {0.5f, 1}},
-                                         {"Русский", "English"}, {});
-  y -= 90;
-  row("Качество текстур", "Texture quality");
-  m->textureQualityDropdown =
-      ui::MakeDropdown(box, "TextureQualityDropdown", {{250, y}, {400, 64}, {0.5f, 1}},
-                       {"Низкое Качество", "Высокое Качество"}, {});
-  m->forceLowTexturesLabel =
-      menu::Bilingual(box, "ForceLowTexturesLabel", "В браузере доступны только низкие текстуры",
-                      "Only low textures are available in the browser",
-                      {{250, y - 46}, {460, 30}, {0.5f, 1}}, 22, TextAnchor::MiddleCenter,
-                      Theme::textDim)
-          ->gameObject();
-  m->forceLowTexturesLabel->SetActive(false);
-  y -= 100;
-  m->FXAAToggle = toggleRow("FXAAToggle", "Сглаживание (FXAA)", "Anti-aliasing (FXAA)");
-  m->vhsToggle = toggleRow("VHSToggle", "Эффект VHS", "VHS effect");
-  m->showTargetsToggle =
-      toggleRow("ShowTargetsToggle", "Показывать цели на сканере", "Show targets on the scanner");
+  ui::SettingsLayout layout;
+  layout.showTargets = true;
+  layout.confirmParent = settingsPanel;
+  SettingsPanel* settings = ui::BuildSettingsPanel(box, layout).panel;
+  settings->clickAudio = b.click;
+  m->settings = settings;
 
-  auto close = [m, settingsPanel] {
-    m->ApplySettings();
+  auto close = [settings, settingsPanel] {
+    settings->ApplySettings();
     settingsPanel->SetActive(false);
   };
   menu::BilingualButton(box, "CloseButton", "Готово", "Done", {{0, 70}, {320, 80}, {0.5f, 0}},
@@ -278,7 +246,8 @@ void BuildMainMenuScene() {
   auto* pulse = managerGo->AddComponent<MenuGlitchPulse>();
   m->glitch = [pulse](float d, float delay, float amp) { pulse->Glitch(d, delay, amp); };
   m->updateNotesData = TextAsset::Load("texts/update_notes.txt");
-  m->clickAudio = managerGo->AddComponent<AudioSource>();
+  b.click = managerGo->AddComponent<AudioSource>();
+  b.click->clip = ProceduralSounds::Click();
 
   // Title and the game modes, down the left side.
   ui::MakeLabel(main, "Title", "NO SIGNAL", {{120, -150}, {900, 140}, {0, 1}, {0, 0.5f}}, 110,
@@ -359,14 +328,6 @@ void BuildMainMenuScene() {
           ->gameObject();
   m->saveDataDamagedLabel->SetActive(false);
 
-  m->disableVHSConfirmPanel = ConfirmPanel(
-      b, "DisableVHSConfirmPanel", "Выключить эффект VHS?<br>Без него игра теряет часть атмосферы.",
-      "Turn the VHS effect off?<br>The game loses part of its atmosphere without it.",
-      [m](bool yes) { m->ConfirmDisableVHS(yes); });
-  m->showTargetsConfirmPanel = ConfirmPanel(
-      b, "ShowTargetsConfirmPanel", "Показывать цели на сканере?<br>Игра станет заметно легче.",
-      "Show targets on the scanner?<br>The game becomes noticeably easier.",
-      [m](bool yes) { m->ConfirmShowTargets(yes); });
   m->adConfirmPanel =
       ConfirmPanel(b, "AdConfirmPanel", "Посмотреть рекламу,<br>чтобы открыть этот режим?",
                    "Watch an ad<br>to unlock this mode?", [m](bool yes) {
@@ -424,7 +385,6 @@ void BuildMainMenuScene() {
 
   m->loadingPanel = menu::MakeLoadingPanel(overlay);
   menu::MakeBlackPanel(overlay);
-  m->BindControls();
 }
 
 }  // namespace ns::content

@@ -1,5 +1,7 @@
 #include "content/ui/Widgets.h"
 
+#include <algorithm>
+
 namespace ns::content::ui {
 
 GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
@@ -64,6 +66,7 @@ Button* MakeButton(GameObject* parent, const std::string& name, const std::strin
                    Color color) {
   Image* img = MakeImage(parent, name, p, color);
   auto* b = img->gameObject()->AddComponent<Button>();
+  b->highlightedColor = Theme::hover;
   if (onClick) b->onClick.push_back(std::move(onClick));
   Text* t = MakeLabel(img->gameObject(), "Caption", caption, {{0, 0}, p.size}, fontSize);
   AddStretchRect(t->gameObject(), 8);
@@ -79,12 +82,8 @@ Toggle* MakeToggle(GameObject* parent, const std::string& name, const std::strin
   go->AddComponent<Image>()->color = Color{0, 0, 0, 0.01f};
   auto* tg = go->AddComponent<Toggle>();
   const float box = p.size.y * 0.8f;
-  Image* frame = MakeImage(go, "Box", {{box * 0.5f, 0}, {box, box}, {0, 0.5f}}, Theme::button);
-  frame->raycastTarget = false;
-  Image* check = MakeImage(frame->gameObject(), "Checkmark", {{0, 0}, {box * 0.6f, box * 0.6f}},
-                           Theme::accent);
-  check->raycastTarget = false;
-  tg->checkmark = check;
+  Image* frame = MakeToggleBox(go, {{box * 0.5f, 0}, {box, box}, {0, 0.5f}});
+  tg->checkmark = frame->transform()->Find("Checkmark")->gameObject()->GetComponent<Image>();
   Text* t = MakeLabel(go, "Caption", caption,
                       {{box * 1.4f, 0}, {p.size.x - box * 1.4f, p.size.y}, {0, 0.5f}, {0, 0.5f}},
                       p.size.y * 0.6f, TextAnchor::MiddleLeft);
@@ -93,11 +92,25 @@ Toggle* MakeToggle(GameObject* parent, const std::string& name, const std::strin
   return tg;
 }
 
+Image* MakeToggleBox(GameObject* parent, const Place& p) {
+  // A light rim around a dark well, so an unticked box still reads as a box.
+  Image* frame = MakeImage(parent, "Box", p, Theme::rim);
+  frame->raycastTarget = false;
+  const float box = std::min(p.size.x, p.size.y);
+  Image* well = MakeImage(frame->gameObject(), "Well", {{0, 0}, {box - 6, box - 6}}, Theme::well);
+  well->raycastTarget = false;
+  Image* check = MakeImage(frame->gameObject(), "Checkmark", {{0, 0}, {box * 0.6f, box * 0.6f}},
+                           Theme::accent);
+  check->raycastTarget = false;
+  return frame;
+}
+
 Slider* MakeSlider(GameObject* parent, const std::string& name, const Place& p, float minValue,
                    float maxValue, std::function<void(float)> onChange) {
-  Image* bg = MakeImage(parent, name, p, Theme::button);
+  Image* bg = MakeImage(parent, name, p, Theme::rim);
   GameObject* go = bg->gameObject();
   auto* s = go->AddComponent<Slider>();
+  s->highlightedColor = Theme::hover;
   s->minValue = minValue;
   s->maxValue = maxValue;
   Image* fill = MakeFullPanel(go, "Fill", Theme::buttonAccent);
@@ -118,9 +131,14 @@ Dropdown* MakeDropdown(GameObject* parent, const std::string& name, const Place&
   Image* bg = MakeImage(parent, name, p, Theme::button);
   GameObject* go = bg->gameObject();
   auto* d = go->AddComponent<Dropdown>();
+  d->highlightedColor = Theme::hover;
+  // Opaque, so the rows under an open list do not show through it.
+  d->listColor = Theme::list;
+  d->selectedItemColor = Theme::buttonAccent;
   for (auto& o : options) d->options.push_back({o});
   Text* caption =
       MakeLabel(go, "Label", "", {{0, 0}, p.size}, p.size.y * 0.55f, TextAnchor::MiddleLeft);
+  caption->wrap = false;
   AddStretchRect(caption->gameObject(), 14);
   MakeLabel(go, "Arrow", "v", {{-24, 0}, {30, p.size.y}, {1, 0.5f}}, p.size.y * 0.5f,
             TextAnchor::MiddleCenter, Theme::textDim);

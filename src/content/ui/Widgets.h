@@ -21,6 +21,10 @@ struct Theme {
   static inline Color accent{0.95f, 0.85f, 0.35f, 1};
   static inline Color danger{0.75f, 0.18f, 0.15f, 1};
   static inline Color lock{0, 0, 0, 0.72f};
+  static inline Color rim{0.34f, 0.33f, 0.3f, 1};    // slider tracks, toggle rims
+  static inline Color well{0.09f, 0.09f, 0.1f, 1};   // inside a toggle box
+  static inline Color list{0.14f, 0.14f, 0.15f, 1};  // an open dropdown's list
+  static inline Color hover{1.7f, 1.7f, 1.55f, 1};   // tint of a control under the mouse
 };
 
 struct Place {
@@ -54,6 +58,9 @@ Button* MakeButton(GameObject* parent, const std::string& name, const std::strin
 // A toggle box with its caption to the right.
 Toggle* MakeToggle(GameObject* parent, const std::string& name, const std::string& caption,
                    const Place& p, std::function<void(bool)> onChange, Text** captionOut = nullptr);
+
+// A toggle's box on its own: a rim, a dark well and the "Checkmark" child.
+Image* MakeToggleBox(GameObject* parent, const Place& p);
 
 Slider* MakeSlider(GameObject* parent, const std::string& name, const Place& p, float minValue,
                    float maxValue, std::function<void(float)> onChange);

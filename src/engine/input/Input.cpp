@@ -1,13 +1,19 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/Time.h"
+
 namespace ns {
 
 namespace {
 InputSource* gSource = nullptr;
+InputSource* gOverlay = nullptr;
+Input::FrameObserver gObserver;
 InputFrame gCur, gPrev;
 std::vector<Touch> gNoTouches;
 
 bool Held(const InputFrame& f, KeyCode k) { return f.keys.test(static_cast<size_t>(k)); }
+size_t Bit(KeyCode k) { return static_cast<size_t>(k); }
+bool ValidButton(int b) { return b >= 0 && b < 3; }
 float KeyAxis(KeyCode neg, KeyCode pos, KeyCode neg2, KeyCode pos2) {
   float v = 0;
   if (Held(gCur, pos) || Held(gCur, pos2)) v += 1;
@@ -24,30 +30,28 @@ float Input::GetAxis(const std::string& name) {
   if (name == "Vertical")
     return Clamp1(KeyAxis(KeyCode::S, KeyCode::W, KeyCode::DownArrow, KeyCode::UpArrow) +
                   gCur.leftStick.y);
-  // Sticks are scaled to feel like a moderate mouse sweep per frame.
-  if (name == "Mouse X") return gCur.mouseDelta.x * 0.1f + gCur.rightStick.x * 2.f;
-  if (name == "Mouse Y") return gCur.mouseDelta.y * 0.1f + gCur.rightStick.y * 2.f;
+  const float stick = Input::kStickLookPerSecond * Time::deltaTime;
+  if (name == "Mouse X") return gCur.mouseDelta.x * 0.1f + gCur.rightStick.x * stick;
+  if (name == "Mouse Y") return gCur.mouseDelta.y * 0.1f + gCur.rightStick.y * stick;
   if (name == "Mouse ScrollWheel") return gCur.scroll.y * 0.1f;
   return 0;
 }
 
-bool Input::GetKey(KeyCode k) { return Held(gCur, k); }
-bool Input::GetKeyDown(KeyCode k) { return Held(gCur, k) && !Held(gPrev, k); }
-bool Input::GetKeyUp(KeyCode k) { return !Held(gCur, k) && Held(gPrev, k); }
-bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && gCur.mouseButtons[b]; }
-bool Input::GetMouseButtonDown(int b) {
-  return b >= 0 && b < 3 && gCur.mouseButtons[b] && !gPrev.mouseButtons[b];
+bool Input::GetKey(KeyCode k) { return Held(gCur, k) || gCur.keysDown.test(Bit(k)); }
+bool Input::GetKeyDown(KeyCode k) { return gCur.keysDown.test(Bit(k)); }
+bool Input::GetKeyUp(KeyCode k) { return gCur.keysUp.test(Bit(k)); }
+bool Input::GetMouseButton(int b) {
+  return ValidButton(b) && (gCur.mouseButtons[size_t(b)] || gCur.mouseDown[size_t(b)]);
 }
-bool Input::GetMouseButtonUp(int b) {
-  return b >= 0 && b < 3 && !gCur.mouseButtons[b] && gPrev.mouseButtons[b];
-}
+bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && gCur.mouseDown[size_t(b)]; }
+bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && gCur.mouseUp[size_t(b)]; }
 Vector2 Input::mousePosition() { return gCur.mousePosition; }
 Vector2 Input::mouseScrollDelta() { return gCur.scroll; }
 const std::vector<Touch>& Input::touches() { return gCur.touches; }
 const std::string& Input::inputString() { return gCur.text; }
 bool Input::anyKeyDown() {
-  for (size_t i = 1; i < gCur.keys.size(); ++i)
-    if (gCur.keys.test(i) && !gPrev.keys.test(i)) return true;
+  for (size_t i = 1; i < gCur.keysDown.size(); ++i)
+    if (gCur.keysDown.test(i)) return true;
   for (int b = 0; b < 3; ++b)
     if (GetMouseButtonDown(b)) return true;
   return false;
@@ -55,6 +59,9 @@ bool Input::anyKeyDown() {
 
 void Input::SetSource(InputSource* s) { gSource = s; }
 InputSource* Input::source() { return gSource; }
+void Input::SetOverlay(InputSource* o) { gOverlay = o; }
+InputSource* Input::overlay() { return gOverlay; }
+void Input::SetObserver(FrameObserver o) { gObserver = std::move(o); }
 
 void Input::Poll() {
   gPrev = gCur;
@@ -70,7 +77,16 @@ void Input::Poll() {
   } else {
     next = InputFrame();
   }
+  if (gOverlay) gOverlay->Poll(next);
+  // A change of the held state is an edge too, whatever the source listed.
+  next.keysDown |= next.keys & ~gPrev.keys;
+  next.keysUp |= ~next.keys & gPrev.keys;
+  for (size_t b = 0; b < 3; ++b) {
+    next.mouseDown[b] = next.mouseDown[b] || (next.mouseButtons[b] && !gPrev.mouseButtons[b]);
+    next.mouseUp[b] = next.mouseUp[b] || (!next.mouseButtons[b] && gPrev.mouseButtons[b]);
+  }
   gCur = std::move(next);
+  if (gObserver) gObserver(gCur, gPrev);
 }
 
 void Input::Reset() {
@@ -84,7 +100,10 @@ const InputFrame& Input::current() { return gCur; }
 
 void ScriptedInput::Poll(InputFrame& frame) {
   frame = next;
-  // Motion is per frame: what was queued is delivered once.
+  // Motion and taps are per frame: what was queued is delivered once.
+  next.keysDown.reset();
+  next.keysUp.reset();
+  next.mouseDown = next.mouseUp = {false, false, false};
   next.mouseDelta = Vector2(0);
   next.scroll = Vector2(0);
   next.text.clear();

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <bitset>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,11 +87,18 @@ struct Touch {
 
 enum class CursorLockMode { None, Locked, Confined };
 
+using KeySet = std::bitset<static_cast<size_t>(KeyCode::Count)>;
+
 // One frame of raw input as a source reports it. Sources: the desktop window, the scripted
-// source (tests, the bot).
+// source (tests, the bot), and the input script on top of either.
 struct InputFrame {
-  std::bitset<static_cast<size_t>(KeyCode::Count)> keys;  // held
+  KeySet keys;  // held
+  // Presses and releases since the last frame that the held state may not show: a key pressed
+  // and let go between two frames is still down (and up) once, in the next frame. Changes of the
+  // held state count as edges without being listed here.
+  KeySet keysDown, keysUp;
   std::array<bool, 3> mouseButtons{false, false, false};
+  std::array<bool, 3> mouseDown{false, false, false}, mouseUp{false, false, false};
   Vector2 mousePosition{0};  // screen pixels, origin bottom-left
   Vector2 mouseDelta{0};     // pixels moved this frame (x right, y up)
   Vector2 scroll{0};
@@ -110,10 +118,15 @@ class InputSource {
 // What the game reads. Updated at the start of every frame from the active source.
 class Input {
  public:
+  // Look speed of a fully deflected right stick, in "Mouse X" units per second of game time.
+  static constexpr float kStickLookPerSecond = 120;
+
   // "Horizontal", "Vertical": raw -1/0/1 from keys, plus the left stick.
-  // "Mouse X", "Mouse Y": mouse motion in pixels x 0.1 this frame, plus the right stick.
+  // "Mouse X", "Mouse Y": mouse motion in pixels x 0.1 this frame, plus the right stick scaled
+  // by the frame time (the same turn per second at any frame rate).
   static float GetAxis(const std::string& name);
   static float GetAxisRaw(const std::string& name) { return GetAxis(name); }
+  // Held now, or pressed at some moment since the last frame (a quick tap).
   static bool GetKey(KeyCode k);
   static bool GetKeyDown(KeyCode k);
   static bool GetKeyUp(KeyCode k);
@@ -129,6 +142,12 @@ class Input {
 
   static void SetSource(InputSource* src);  // not owned; null = no input
   static InputSource* source();
+  // A second source that adds to whatever the active one reports (the input script). Not owned.
+  static void SetOverlay(InputSource* overlay);
+  static InputSource* overlay();
+  // Sees every frame as the game will read it, after the overlay (the input recorder).
+  using FrameObserver = std::function<void(const InputFrame& frame, const InputFrame& previous)>;
+  static void SetObserver(FrameObserver observer);
   // Called by the frame loop.
   static void Poll();
   static void Reset();
@@ -159,6 +178,15 @@ class ScriptedInput : public InputSource {
   void ReleaseAll() {
     next.keys.reset();
     next.mouseButtons = {false, false, false};
+  }
+  // Pressed and released within the coming frame: it is down and up once, never held.
+  void Tap(KeyCode k) {
+    next.keysDown.set(static_cast<size_t>(k));
+    next.keysUp.set(static_cast<size_t>(k));
+  }
+  void Click(int button = 0) {
+    if (button < 0 || button >= 3) return;
+    next.mouseDown[size_t(button)] = next.mouseUp[size_t(button)] = true;
   }
   void SetAxes(float horizontal, float vertical);  // via A/D and W/S
   void MoveMouse(Vector2 delta) { next.mouseDelta += delta; }

@@ -16,8 +16,9 @@ struct LaunchOptions {
   struct Shot {
     std::string file;
     double at = 0;
+    bool unscaled = false;  // --after S: on the unscaled clock, which runs while paused
   };
-  std::vector<Shot> screenshots;  // --screenshot FILE --at S
+  std::vector<Shot> screenshots;  // --screenshot FILE --at S (or --after S)
   std::string dataDir;
   std::string platform;  // as given, empty if not
   std::string lang;      // "ru" / "en", empty if not
@@ -26,6 +27,8 @@ struct LaunchOptions {
   std::optional<double> benchRender;   // --bench-render S
   int width = 0, height = 0;           // --size WxH, 0 = default
   std::string audioOut;  // --audio-out FILE.wav: the mix into a file, not the speakers
+  std::string inputScript;             // --input-script FILE
+  std::string recordFile;              // --record FILE
 
   static LaunchOptions& Get();
 };

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <map>
 
 #include "engine/input/Input.h"
@@ -163,7 +164,80 @@ void Release(int id, Vector2 pos, bool canceled) {
   if (FindUp(EventSystem::Raycast(pos), HandlesPress) == h) Click(h);
 }
 
+bool IsClickable(GameObject* go) {
+  for (Selectable* s : Enabled<Selectable>(go))
+    if (s->interactable && !dynamic_cast<Slider*>(s)) return true;
+  return false;
+}
+
+// What a label shows, without markup: line breaks read as blanks.
+std::string PlainText(const std::string& rich) {
+  std::string out;
+  for (size_t i = 0; i < rich.size(); ++i) {
+    if (rich[i] == '<') {
+      const size_t close = rich.find('>', i);
+      if (close != std::string::npos) {
+        if (rich.compare(i, close - i + 1, "<br>") == 0) out += ' ';
+        i = close;
+        continue;
+      }
+    }
+    out += rich[i] == '\n' ? ' ' : rich[i];
+  }
+  std::string collapsed;
+  for (char c : out) {
+    if (c == ' ' && (collapsed.empty() || collapsed.back() == ' ')) continue;
+    collapsed += c;
+  }
+  while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
+  return collapsed;
+}
+
+bool SameLabel(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The texts of the control itself and of its children, short of another control's.
+bool LabelReads(GameObject* go, const std::string& want, bool top) {
+  if (!go->activeSelf() || go->destroyed()) return false;
+  if (!top && IsClickable(go)) return false;
+  for (Text* t : Enabled<Text>(go))
+    if (SameLabel(PlainText(t->text()), want)) return true;
+  for (Transform* ch : go->transform().children())
+    if (LabelReads(ch->gameObject(), want, false)) return true;
+  return false;
+}
+
+bool OnScreen(GameObject* go) {
+  const RectTransform* rt = ui::RectOf(go);
+  if (!rt) return false;
+  const Vector4 r = rt->ScreenRect();
+  return r.z > 0 && r.w > 0 && r.x + r.z > 0 && r.y + r.w > 0 && r.x < float(Screen::width) &&
+         r.y < float(Screen::height);
+}
+
+// In drawing order, so the last one found is the topmost.
+void CollectLabelled(GameObject* go, const std::string& want, GameObject*& found) {
+  if (!go->activeSelf() || go->destroyed()) return;
+  if (IsClickable(go) && OnScreen(go) && LabelReads(go, want, true)) found = go;
+  for (Transform* ch : go->transform().children()) CollectLabelled(ch->gameObject(), want, found);
+}
+
 }  // namespace
+
+GameObject* EventSystem::FindLabelled(const std::string& label) {
+  const std::string want = PlainText(label);
+  if (want.empty()) return nullptr;
+  ui::LayoutPass pass;
+  GameObject* found = nullptr;
+  for (Canvas* c : ui::RootCanvases()) CollectLabelled(c->gameObject(), want, found);
+  return found;
+}
 
 GameObject* EventSystem::Raycast(Vector2 p) {
   ui::LayoutPass pass;
@@ -191,15 +265,23 @@ void EventSystem::Process() {
 
   if (Cursor::lockState != CursorLockMode::Locked) {
     const Vector2 m = Input::mousePosition();
-    if (Input::GetMouseButtonDown(0)) {
-      if (Pointers().count(-1)) Release(-1, m, true);
+    const bool down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0);
+    const bool held = Input::current().mouseButtons[0];
+    if (down && up && held) {
+      // Let go and pressed again since the last frame: the old press ends first.
+      Release(-1, m, false);
       Press(-1, m);
-    } else if (Input::GetMouseButton(0)) {
-      Move(-1, m);
+    } else {
+      // A click shorter than a frame presses and releases here, in that order.
+      if (down) {
+        if (Pointers().count(-1)) Release(-1, m, true);
+        Press(-1, m);
+      } else if (held) {
+        Move(-1, m);
+      }
+      if (up) Release(-1, m, false);
     }
-    if (Input::GetMouseButtonUp(0)) Release(-1, m, false);
-    if (auto it = Pointers().find(-1); it != Pointers().end() && Input::GetMouseButton(0))
-      it->second.seen = true;
+    if (auto it = Pointers().find(-1); it != Pointers().end() && held) it->second.seen = true;
     if (m != gLastMouse) gMouseMoved = true;
     gLastMouse = m;
     SetHover(gMouseMoved ? FindUp(Raycast(m), HandlesPress) : nullptr);
@@ -222,6 +304,8 @@ void EventSystem::Process() {
         Move(t.fingerId, t.position);
         break;
       case TouchPhase::Ended:
+        // A tap that began and ended between two frames.
+        if (!Pointers().count(t.fingerId)) Press(t.fingerId, t.position);
         Release(t.fingerId, t.position, false);
         break;
       case TouchPhase::Canceled:

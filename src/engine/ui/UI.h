@@ -245,6 +245,9 @@ class EventSystem {
  public:
   static void Process();                            // once per frame after input is polled
   static GameObject* Raycast(Vector2 screenPoint);  // topmost raycast target
+  // The topmost visible, usable button, toggle or dropdown whose label (its own text or a
+  // child's, markup left out, case aside) reads so; null when none does.
+  static GameObject* FindLabelled(const std::string& label);
   static inline float dragThreshold = 10;
   // Whether the pointer is held and was pressed over an interface object.
   static bool IsPointerOverUI(int pointerId);

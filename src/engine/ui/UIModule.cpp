@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 
 namespace ns::ui {
 
@@ -35,6 +36,14 @@ void EnsureModule() {
   if (registered) return;
   registered = true;
   Engine::AddHook(Engine::Phase::Input, [] { EventSystem::Process(); });
+  // The input script clicks controls by their labels.
+  InputScriptPlayer::findLabel = [](const std::string& label) -> std::optional<Vector2> {
+    GameObject* go = EventSystem::FindLabelled(label);
+    const RectTransform* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return std::nullopt;
+    const Vector4 r = rt->ScreenRect();
+    return Vector2(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
+  };
   Engine::AddResetHandler([] {
     Canvases().Clear();
     EventSystem::Reset();

@@ -153,9 +153,11 @@ void Dropdown::Show() {
     ir->pivot = {0.5f, 1};
     ir->anchoredPosition = {0, -float(i) * itemH / s};
     ir->sizeDelta = {0, itemH / s};
-    item->AddComponent<Image>()->color = int(i) == value_ ? selectedItemColor : Color::Clear();
+    item->AddComponent<Image>()->color = int(i) == value_ ? selectedItemColor : listColor;
     const int index = int(i);
-    item->AddComponent<Button>()->onClick.push_back([this, index] { Pick(index); });
+    auto* pick = item->AddComponent<Button>();
+    pick->highlightedColor = highlightedColor;  // items light up as the dropdown itself does
+    pick->onClick.push_back([this, index] { Pick(index); });
 
     GameObject* label = GameObject::Create("Item Label", &item->transform());
     auto* tr = label->AddComponent<RectTransform>();

@@ -9,13 +9,14 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
-#include "engine/render/Render.h"
 #include "game/core/BlackPanel.h"
 #include "game/core/GameData.h"
 #include "game/core/Subtitle.h"
 #include "game/core/SubtitleCntrl.h"
 #include "game/devices/ExitDoorCntrl.h"
 #include "game/effects/SoundDirector.h"
+#include "game/frontend/MenuPanel.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/monsters/SmilerCntrl.h"
 #include "game/platform/HalvornSDK.h"
 #include "game/player/JoystickRight.h"
@@ -87,40 +88,7 @@ void GameManager::OnDestroy() {
   alive_.reset();
 }
 
-void GameManager::WireControls() {
-  if (controlsWired_) return;
-  controlsWired_ = true;
-  // Controls belong to the scene and may outlive this component by a frame; the weak token
-  // keeps a late notification from reaching a destroyed manager.
-  auto guard = [alive = std::weak_ptr<GameManager*>(alive_)](auto fn) {
-    return [alive, fn](auto value) {
-      if (auto self = alive.lock()) {
-        fn(**self, value);
-        (*self)->PlayClickOption();
-      }
-    };
-  };
-  if (sensitivitySlider)
-    sensitivitySlider->onValueChanged.push_back(
-        guard([](GameManager& m, float v) { m.ChangeSensitivity(v); }));
-  if (soundToggle)
-    soundToggle->onValueChanged.push_back(
-        guard([](GameManager& m, bool v) { m.ChangeSoundState(v); }));
-  if (languageDropdown)
-    languageDropdown->onValueChanged.push_back(
-        guard([](GameManager& m, int v) { m.ForceChangeLang(v); }));
-  if (textureQualityDropdown)
-    textureQualityDropdown->onValueChanged.push_back(
-        guard([](GameManager& m, int v) { m.ChangeTextureQuality(v); }));
-  if (FXAAToggle)
-    FXAAToggle->onValueChanged.push_back(guard([](GameManager& m, bool v) { m.ToggleFXAA(v); }));
-  if (vhsToggle)
-    vhsToggle->onValueChanged.push_back(guard([](GameManager& m, bool v) { m.ToggleVHS(v); }));
-}
-
 void GameManager::Start() {
-  WireControls();
-  initializing = true;
   Application::SetTargetFrameRate(120);
 
   // Without the facade (a level started on its own) the platform kind decides, as it does for
@@ -136,26 +104,17 @@ void GameManager::Start() {
 
   targetLeverCount = static_cast<int>(GameObject::FindGameObjectsWithTag("Lever").size());
 
-  if (GameData::data) {
-    const GameData& d = *GameData::data;
-    SetLookSensitivity(d.sensitivity);
-    if (sensitivitySlider) sensitivitySlider->SetValue(d.sensitivity);
-    if (soundToggle) soundToggle->SetIsOn(GameData::data->soundEnabled);
-    if (textureQualityDropdown) textureQualityDropdown->SetValue(GameData::data->textureQuality);
-    if (FXAAToggle) FXAAToggle->SetIsOn(GameData::data->fxaaEnabled);
-    if (vhsToggle) vhsToggle->SetIsOn(GameData::data->vhsEnabled);
-    if (IsWebPlayer()) {
-      if (textureQualityDropdown) {
-        textureQualityDropdown->SetValue(0);
-        textureQualityDropdown->interactable = false;
-      }
-      if (forceLowTexturesLabel) forceLowTexturesLabel->SetActive(true);
-    }
-    ApplyImageSettings();
+  if (GameData::data) SetLookSensitivity(GameData::data->sensitivity);
+  if (settings) {
+    // While paused the listener stays silent; the new sound setting is heard on resuming.
+    auto alive = std::weak_ptr<GameManager*>(alive_);
+    settings->soundAudible = [alive] {
+      auto self = alive.lock();
+      return !self || !(*self)->isPaused;
+    };
+    settings->sensitivityChanged = [](float sens) { SetLookSensitivity(sens); };
+    settings->ShowStored();
   }
-
-  if (languageDropdown) languageDropdown->SetValue(HalvornSDK::IsRus ? 0 : 1);
-  TranslateDropdowns();
 
   CompletionTime = 0;
   LeverCount = 0;
@@ -164,11 +123,13 @@ void GameManager::Start() {
   InvokeRepeating("CompletionTimer", 1, 1, [this] { CompletionTimer(); });
   InvokeRepeating("SaveGameDataTimer", saveDataCooldown, saveDataCooldown,
                   [this] { SaveGameDataTimer(); });
-  initializing = false;
 }
 
 void GameManager::Update() {
-  if (Input::GetKeyDown(KeyCode::Tab) || Input::GetKeyDown(KeyCode::Escape)) PauseState(!isPaused);
+  // Escape first answers an open confirmation (its own panel takes it); Tab always pauses.
+  const bool escape = Input::GetKeyDown(KeyCode::Escape) && !MenuPanel::AnyOpen() &&
+                      !MenuPanel::EscapeTakenThisFrame();
+  if (Input::GetKeyDown(KeyCode::Tab) || escape) PauseState(!isPaused);
 }
 
 void GameManager::CompletionTimer() {
@@ -241,6 +202,10 @@ void GameManager::GameOver() {
 }
 
 void GameManager::ToMainMenuRequest() {
+  // The way out waits on game time, which stands still while paused: close the panel as Resume
+  // does, and keep the game from pausing again on the way.
+  if (isPaused) PauseState(false);
+  pauseLocked = true;
   if (loadingPanel) loadingPanel->SetActive(true);
   Invoke("ToMainMenu", 1.5f, [this] { ToMainMenu(); });
 }
@@ -264,6 +229,12 @@ void GameManager::PauseState(bool state) {
   AudioListener::volume = state ? 0.f : (ListenerOnWhilePlaying() ? 1.f : 0.f);
   Time::timeScale = state ? 0.f : 1.f;
   if (pausePanel) pausePanel->SetActive(state);
+  Events::Json fields = {{"paused", state}};
+  if (PlayerCntrl::Instance) {
+    const Vector3 p = PlayerCntrl::Instance->transform()->position();
+    fields["position"] = {p.x, p.y, p.z};
+  }
+  Events::Emit("pause", fields);
 }
 
 void GameManager::PauseLockState(bool lockState) { pauseLocked = lockState; }
@@ -278,105 +249,19 @@ void GameManager::SetAmbienceVolume(float volume) {
   if (ambienceAudio) ambienceAudio->volume = volume;
 }
 
-void GameManager::ChangeSensitivity(float sens) {
-  if (!GameData::data || GameData::data->sensitivity == sens) return;
-  GameData::data->sensitivity = sens;
-  SetLookSensitivity(sens);
-  unsavedSettings = true;
-}
-
-void GameManager::ChangeSoundState(bool state) {
-  if (!GameData::data || GameData::data->soundEnabled == state) return;
-  GameData::data->soundEnabled = state;
-  unsavedSettings = true;
-  if (!isPaused) AudioListener::volume = state ? 1.f : 0.f;
-}
-
-void GameManager::ForceChangeLang(int langId) {
-  if ((langId == 0) == HalvornSDK::IsRus) return;
-  if (HalvornSDK::Instance) HalvornSDK::Instance->ForceLang(langId);
-  TranslateDropdowns();
-}
-
-void GameManager::TranslateDropdowns() {
-  if (!textureQualityDropdown) return;
-  bool rus = HalvornSDK::IsRus;
-  auto& opts = textureQualityDropdown->options;
-  if (opts.size() < 2) opts.resize(2);
-  opts[0].text = rus ? "Низкое Качество" : "Low Quality";
-  opts[1].text = rus ? "Высокое Качество" : "High Quality";
-  textureQualityDropdown->RefreshShownValue();
-}
-
-void GameManager::ChangeTextureQuality(int quality) {
-  if (IsWebPlayer() || !GameData::data || GameData::data->textureQuality == quality) return;
-  GameData::data->textureQuality = quality;
-  unsavedSettings = true;
-  ApplyImageSettings();
-}
-
-void GameManager::ToggleFXAA(bool val) {
-  if (!GameData::data) return;
-  GameData::data->fxaaEnabled = val;
-  unsavedSettings = true;
-  ApplyImageSettings();
-}
-
-void GameManager::ToggleVHS(bool val) {
-  if (!GameData::data) return;
-  if (val) {
-    if (!GameData::data->vhsEnabled) unsavedSettings = true;
-    GameData::data->vhsEnabled = true;
-    ApplyImageSettings();
-  } else if (initializing) {
-    ConfirmDisableVHS(true);
-  } else if (disableVHSConfirmPanel) {
-    disableVHSConfirmPanel->SetActive(true);
-  }
-}
-
-void GameManager::ConfirmDisableVHS(bool confirmed) {
-  if (!confirmed) {
-    if (vhsToggle)
-      vhsToggle->SetIsOn(true);
-    else
-      ToggleVHS(true);
-    return;
-  }
-  if (!GameData::data) return;
-  if (GameData::data->vhsEnabled) unsavedSettings = true;
-  GameData::data->vhsEnabled = false;
-  ApplyImageSettings();
-}
-
-void GameManager::ApplyImageSettings() {
-  if (!GameData::data) return;
-  QualitySettings::SetQualityLevel(IsWebPlayer() ? 1 : GameData::data->textureQuality);
-  FXAA::enabledGlobal = GameData::data->fxaaEnabled;
-  VHSEffect::enabledGlobal = GameData::data->vhsEnabled;
-}
-
-void GameManager::ApplySettings() {
-  if (!unsavedSettings) return;
-  GameData::SaveData();
-  unsavedSettings = false;
-}
-
-void GameManager::PlayClickOption() {
-  if (!initializing && clickAudio) clickAudio->Play();
-}
-
 void GameManager::LowFPSDetected() {
   if (!GameData::data) return;
+  Toggle* fxaa = settings ? settings->FXAAToggle : nullptr;
+  Dropdown* textures = settings ? settings->textureQualityDropdown : nullptr;
   if (lowFpsAction == 0) {
-    if (FXAAToggle && FXAAToggle->isOn()) {
-      FXAAToggle->SetIsOn(false);
+    if (fxaa && fxaa->isOn()) {
+      fxaa->SetIsOn(false);
       Say("Низкий FPS:<br>Сглаживание FXAA отключено",
           "Low FPS detected:<br>FXAA anti-aliasing disabled", 3);
     }
   } else if (lowFpsAction == 1) {
-    if (textureQualityDropdown && textureQualityDropdown->value() != 0 && !IsWebPlayer()) {
-      textureQualityDropdown->SetValue(0);
+    if (textures && textures->value() != 0 && !IsWebPlayer()) {
+      textures->SetValue(0);
       Say("Низкий FPS:<br>Качество текстур снижено", "Low FPS detected:<br>Texture quality reduced",
           3);
     }

@@ -11,12 +11,11 @@
 
 namespace ns {
 
+class SettingsPanel;
+
 // Runs one level from its start to its end: levers, completion timer, periodic save, pause,
 // in-level settings, low frame rate fallbacks, and the way out (won, dead, back to the menu).
 // A new instance destroys the object of the registered one and takes its place.
-//
-// The settings controls below are hooked to the settings operations by the manager itself when
-// it starts; a scene builder only has to set the references.
 class GameManager : public Component, public SingleInstance<GameManager> {
  public:
   // Scene references.
@@ -26,15 +25,8 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   AudioClipPtr exitDoorClip;
   AudioClipPtr leverClip;
   Text* timerTxt = nullptr;
-  Slider* sensitivitySlider = nullptr;
-  Toggle* soundToggle = nullptr;
-  Dropdown* languageDropdown = nullptr;
-  Dropdown* textureQualityDropdown = nullptr;
-  Toggle* FXAAToggle = nullptr;
-  Toggle* vhsToggle = nullptr;
-  GameObject* disableVHSConfirmPanel = nullptr;
-  GameObject* forceLowTexturesLabel = nullptr;
-  AudioSource* clickAudio = nullptr;
+  // The pause screen's settings (the same panel as the menu's).
+  SettingsPanel* settings = nullptr;
   GameObject* loadingPanel = nullptr;
   // Tuning.
   float saveDataCooldown = 45;
@@ -53,17 +45,7 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   float GetAmbienceVolume() const;
   void SetAmbienceVolume(float volume);
 
-  // In-level settings, run by the pause panel's controls.
-  void ChangeSensitivity(float sens);
-  void ChangeSoundState(bool state);
-  void ForceChangeLang(int langId);
-  void ChangeTextureQuality(int quality);
-  void ToggleFXAA(bool val);
-  void ToggleVHS(bool val);
-  void ConfirmDisableVHS(bool confirmed);
-  void ApplySettings();
-  void PlayClickOption();
-
+  // Leaves for the main menu; from the pause panel too, which it closes first.
   void ToMainMenuRequest();
   void LowFPSDetected();
 
@@ -85,19 +67,13 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   void CompletionTimer();
   void SaveGameDataTimer();
   void ToMainMenu();
-  void ApplyImageSettings();
-  void TranslateDropdowns();
-  void WireControls();
 
   bool isMobile = false;
   bool isPaused = false;
   bool pauseLocked = true;
   AudioSource* ambienceAudio = nullptr;
   int targetLeverCount = 0;
-  bool unsavedSettings = false;
   int lowFpsAction = 0;
-  bool initializing = true;
-  bool controlsWired_ = false;
   int focusListener_ = 0;
   // Lets late control and focus notifications see that this manager is gone.
   std::shared_ptr<GameManager*> alive_ = std::make_shared<GameManager*>(this);

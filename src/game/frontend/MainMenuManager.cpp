@@ -8,12 +8,12 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
-#include "engine/render/Render.h"
 #include "game/core/BlackPanel.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/MenuPanel.h"
 #include "game/frontend/MenuStatueCntrl.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/frontend/TipsText.h"
 #include "game/platform/AdsStickyController.h"
 #include "game/platform/HalvornSDK.h"
@@ -136,8 +136,18 @@ void MainMenuManager::OnDestroy() {
   *alive_ = false;
 }
 
+void MainMenuManager::HookSettings() {
+  if (!settings || settings->languageChanged) return;
+  std::weak_ptr<bool> alive = alive_;
+  settings->languageChanged = [this, alive] {
+    if (alive.expired() || !*alive.lock()) return;
+    if (tipsTxt) tipsTxt->UpdateTip();
+    WriteVersionLine();
+  };
+}
+
 void MainMenuManager::Start() {
-  initializing = true;
+  HookSettings();
   Application::SetTargetFrameRate(60);
   Cursor::lockState = CursorLockMode::None;
   Cursor::visible = true;
@@ -191,7 +201,6 @@ void MainMenuManager::DataLoaded(bool firstTime) {
   if (firstTime && HalvornSDK::Instance) HalvornSDK::Instance->GameInitialized();
   if (!GameData::data) {
     Log::Error("Main menu: no saved record to show");
-    initializing = false;
     return;
   }
   GameData& d = *GameData::data;
@@ -218,31 +227,13 @@ void MainMenuManager::DataLoaded(bool firstTime) {
     Show(modesCompleteIcons[i], completed);
   }
 
-  // Each control fires its handler here as a player's change would; GameData::data is read
-  // afresh because a handler may not hold on to the record across a load.
-  if (showTargetsToggle) showTargetsToggle->SetIsOn(GameData::data->showTargets);
-  if (sensitivitySlider) sensitivitySlider->SetValue(GameData::data->sensitivity);
-  if (soundToggle) soundToggle->SetIsOn(GameData::data->soundEnabled);
-  if (languageDropdown) languageDropdown->SetValue(HalvornSDK::IsRus ? 0 : 1);
-  AudioListener::volume = GameData::data->soundEnabled ? 1.f : 0.f;
-  if (textureQualityDropdown) textureQualityDropdown->SetValue(GameData::data->textureQuality);
-  if (FXAAToggle) FXAAToggle->SetIsOn(GameData::data->fxaaEnabled);
-  if (vhsToggle) vhsToggle->SetIsOn(GameData::data->vhsEnabled);
-
-  if (IsBrowser()) {
-    if (textureQualityDropdown) {
-      textureQualityDropdown->SetValue(0);
-      textureQualityDropdown->interactable = false;
-    }
-    Show(forceLowTexturesLabel, true);
-  }
+  HookSettings();
+  if (settings) settings->ShowStored();
+  if (GameData::data) AudioListener::volume = GameData::data->soundEnabled ? 1.f : 0.f;
 
   WriteVersionLine();
-  RefreshSettings();
-  TranslateDropdowns();
   if (tipsTxt) tipsTxt->UpdateTip();
   UpdateUpdateNotes();
-  initializing = false;
 
   auto& launch = LaunchOptions::Get();
   if (launch.mode) {
@@ -273,10 +264,7 @@ void MainMenuManager::PlayGame(int modeId) {
     if (modeId < 0 || modeId >= GameData::kModeCount) return;
     Show(loadingPanel, true);
     d.gameMode = modeId;
-    if (unsavedSettings) {
-      GameData::SaveData();
-      unsavedSettings = false;
-    }
+    if (settings) settings->ApplySettings();
     Invoke("LoadLevel", 1, [this] { LoadLevel(); });
   } else if (modeId >= 0 && modeId <= 3) {
     modeAdsUnlockId = modeId;
@@ -325,118 +313,6 @@ void MainMenuManager::DevChannel() {
   if (!devChannelURL.empty()) Application::OpenURL(devChannelURL);
 }
 
-// ---- settings ----
-
-void MainMenuManager::ChangeSensitivity(float sens) {
-  if (!GameData::data || sens == GameData::data->sensitivity) return;
-  GameData::data->sensitivity = sens;
-  unsavedSettings = true;
-}
-
-void MainMenuManager::ChangeSoundState(bool state) {
-  if (!GameData::data || state == GameData::data->soundEnabled) return;
-  GameData::data->soundEnabled = state;
-  unsavedSettings = true;
-  AudioListener::volume = state ? 1.f : 0.f;
-}
-
-void MainMenuManager::ForceChangeLang(int langId) {
-  bool wanted = (langId == 0 && !HalvornSDK::IsRus) || (langId == 1 && HalvornSDK::IsRus);
-  if (!wanted) return;
-  if (HalvornSDK::Instance)
-    HalvornSDK::Instance->ForceLang(langId);
-  else
-    Log::Warning("Main menu: no platform facade to switch the language");
-  TranslateDropdowns();
-  if (tipsTxt) tipsTxt->UpdateTip();
-  WriteVersionLine();
-}
-
-void MainMenuManager::ChangeTextureQuality(int quality) {
-  if (IsBrowser() || !GameData::data) return;
-  if (quality == GameData::data->textureQuality) return;
-  GameData::data->textureQuality = quality;
-  unsavedSettings = true;
-  RefreshSettings();
-}
-
-void MainMenuManager::ToggleShowTargets(bool show) {
-  if (show) {
-    if (initializing)
-      ConfirmShowTargets(true);
-    else
-      Show(showTargetsConfirmPanel, true);
-  } else if (GameData::data) {
-    GameData::data->showTargets = false;
-    unsavedSettings = true;
-  }
-}
-
-void MainMenuManager::ConfirmShowTargets(bool confirmed) {
-  if (confirmed) {
-    if (!GameData::data) return;
-    GameData::data->showTargets = true;
-    unsavedSettings = true;
-  } else if (showTargetsToggle) {
-    showTargetsToggle->SetIsOn(false);
-  }
-}
-
-void MainMenuManager::ToggleFXAA(bool val) {
-  if (!GameData::data) return;
-  GameData::data->fxaaEnabled = val;
-  unsavedSettings = true;
-  RefreshSettings();
-}
-
-void MainMenuManager::ToggleVHS(bool val) {
-  if (val) {
-    if (!GameData::data) return;
-    GameData::data->vhsEnabled = true;
-    unsavedSettings = true;
-    RefreshSettings();
-  } else if (initializing) {
-    ConfirmDisableVHS(true);
-  } else {
-    Show(disableVHSConfirmPanel, true);
-  }
-}
-
-void MainMenuManager::ConfirmDisableVHS(bool confirmed) {
-  if (confirmed) {
-    if (!GameData::data) return;
-    GameData::data->vhsEnabled = false;
-    unsavedSettings = true;
-    RefreshSettings();
-  } else if (vhsToggle) {
-    vhsToggle->SetIsOn(true);
-  }
-}
-
-void MainMenuManager::ApplySettings() {
-  if (!unsavedSettings) return;
-  GameData::SaveData();
-  unsavedSettings = false;
-}
-
-void MainMenuManager::RefreshSettings() {
-  if (!GameData::data) return;
-  // The browser build keeps one render quality level, the same one the level uses there.
-  QualitySettings::SetQualityLevel(IsBrowser() ? 1 : GameData::data->textureQuality);
-  FXAA::enabledGlobal = GameData::data->fxaaEnabled;
-  VHSEffect::enabledGlobal = GameData::data->vhsEnabled;
-}
-
-void MainMenuManager::TranslateDropdowns() {
-  if (!textureQualityDropdown) return;
-  auto& o = textureQualityDropdown->options;
-  if (o.size() < 2) o.resize(2);
-  const bool rus = HalvornSDK::IsRus;
-  o[0].text = rus ? "Низкое Качество" : "Low Quality";
-  o[1].text = rus ? "Высокое Качество" : "High Quality";
-  textureQualityDropdown->RefreshShownValue();
-}
-
 void MainMenuManager::UpdateUpdateNotes() {
   if (!updateNotesData || !updateNotesTxt) return;
   const std::string& t = updateNotesData->text;
@@ -445,57 +321,11 @@ void MainMenuManager::UpdateUpdateNotes() {
   updateNotesTxt->SetText(HalvornSDK::IsRus ? t.substr(0, amp) : t.substr(amp + 1));
 }
 
-void MainMenuManager::PlayClickOption() {
-  if (!initializing && clickAudio) clickAudio->Play();
-}
-
 void MainMenuManager::UpdateStats() {
   if (statsTxt) statsTxt->SetText(StatsText(HalvornSDK::IsRus));
   if (speedrunStatsTxt) speedrunStatsTxt->SetText(SpeedrunText(HalvornSDK::IsRus));
 }
 
 void MainMenuManager::QuitTheGame() { Application::Quit(); }
-
-void MainMenuManager::BindControls() {
-  std::weak_ptr<bool> alive = alive_;
-  // Controls may outlive the menu for a frame while the scene unloads.
-  auto guard = [alive](auto fn) {
-    return [alive, fn](auto v) {
-      if (!alive.expired() && *alive.lock()) fn(v);
-    };
-  };
-  if (sensitivitySlider)
-    sensitivitySlider->onValueChanged.push_back(guard([this](float v) { ChangeSensitivity(v); }));
-  if (soundToggle)
-    soundToggle->onValueChanged.push_back(guard([this](bool v) {
-      ChangeSoundState(v);
-      PlayClickOption();
-    }));
-  if (languageDropdown)
-    languageDropdown->onValueChanged.push_back(guard([this](int v) {
-      ForceChangeLang(v);
-      PlayClickOption();
-    }));
-  if (textureQualityDropdown)
-    textureQualityDropdown->onValueChanged.push_back(guard([this](int v) {
-      ChangeTextureQuality(v);
-      PlayClickOption();
-    }));
-  if (showTargetsToggle)
-    showTargetsToggle->onValueChanged.push_back(guard([this](bool v) {
-      ToggleShowTargets(v);
-      PlayClickOption();
-    }));
-  if (FXAAToggle)
-    FXAAToggle->onValueChanged.push_back(guard([this](bool v) {
-      ToggleFXAA(v);
-      PlayClickOption();
-    }));
-  if (vhsToggle)
-    vhsToggle->onValueChanged.push_back(guard([this](bool v) {
-      ToggleVHS(v);
-      PlayClickOption();
-    }));
-}
 
 }  // namespace ns

@@ -15,6 +15,7 @@ namespace ns {
 
 class TipsText;
 class MenuStatueCntrl;
+class SettingsPanel;
 
 // Scene 0: shows the saved progress, starts and unlocks modes, holds the settings, statistics,
 // best times, update notes and the version, and runs the menu's idle glitches. A new menu
@@ -27,7 +28,6 @@ class MainMenuManager : public Component, public SingleInstance<MainMenuManager>
   TextAssetPtr updateNotesData;
   std::vector<GameObject*> modesLockPanels;
   std::vector<GameObject*> modesCompleteIcons;
-  Toggle* showTargetsToggle = nullptr;
   GameObject* adConfirmPanel = nullptr;
   TipsText* tipsTxt = nullptr;
   Button* moreGamesBtn = nullptr;
@@ -36,19 +36,11 @@ class MainMenuManager : public Component, public SingleInstance<MainMenuManager>
   GameObject* saveDataPortedLabel = nullptr;
   // Shown instead of the ported label when the stored record was damaged and kept aside.
   GameObject* saveDataDamagedLabel = nullptr;
-  GameObject* disableVHSConfirmPanel = nullptr;
-  GameObject* showTargetsConfirmPanel = nullptr;
   Text* updateNotesTxt = nullptr;
   Text* statsTxt = nullptr;
   Text* speedrunStatsTxt = nullptr;
-  Slider* sensitivitySlider = nullptr;
-  Toggle* soundToggle = nullptr;
-  Dropdown* languageDropdown = nullptr;
-  Dropdown* textureQualityDropdown = nullptr;
-  Toggle* FXAAToggle = nullptr;
-  Toggle* vhsToggle = nullptr;
-  GameObject* forceLowTexturesLabel = nullptr;
-  AudioSource* clickAudio = nullptr;
+  // The settings (the same panel as the pause screen's).
+  SettingsPanel* settings = nullptr;
   Vector2 vhsRandTime{1, 2};      // min, max seconds
   Vector2 vhsRandDuration{1, 2};  // min, max seconds
   bool _betaTesting = false;
@@ -58,8 +50,6 @@ class MainMenuManager : public Component, public SingleInstance<MainMenuManager>
   std::function<void(float, float, float)> glitch;
 
   int modeAdsUnlockId = -1;
-  bool unsavedSettings = false;
-  bool initializing = true;
 
   // Called by GameData once the record is ready (firstTime), and by the menu itself.
   void DataLoaded(bool firstTime);
@@ -70,25 +60,9 @@ class MainMenuManager : public Component, public SingleInstance<MainMenuManager>
   void DevLinkLoaded();
   void MoreGames();
   void DevChannel();
-  void ChangeSensitivity(float sens);
-  void ChangeSoundState(bool state);
-  void ForceChangeLang(int langId);
-  void ChangeTextureQuality(int quality);
-  void ToggleShowTargets(bool show);
-  void ConfirmShowTargets(bool confirmed);
-  void ToggleFXAA(bool val);
-  void ToggleVHS(bool val);
-  void ConfirmDisableVHS(bool confirmed);
-  void ApplySettings();
-  void RefreshSettings();
-  void TranslateDropdowns();
   void UpdateUpdateNotes();
-  void PlayClickOption();
   void UpdateStats();
   void QuitTheGame();
-  // Hooks the settings controls above to their handlers (and the click sound); the scene
-  // builder calls it once the references are set.
-  void BindControls();
 
   static std::string TimeToString(int64_t time);
   static std::string MetersToString(int meters);
@@ -105,6 +79,7 @@ class MainMenuManager : public Component, public SingleInstance<MainMenuManager>
  private:
   Routine VHSGlitchTimer();
   void WriteVersionLine();
+  void HookSettings();
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

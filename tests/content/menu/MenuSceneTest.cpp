@@ -8,6 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/frontend/DeathSceneManager.h"
 #include "game/frontend/MainMenuManager.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/frontend/TextTranslator.h"
 #include "game/frontend/TipsText.h"
 #include "game/platform/AdsManager.h"
@@ -88,11 +89,23 @@ TEST_F(MenuSceneTest, RussianSystemShowsRussianCaptionsAndTheDropdownSwitchesThe
   EXPECT_EQ(Named("Mode0")->GetComponentInChildren<Text>()->text(), "Практика");
   Click(Named("SettingsButton"));
   MainMenuManager* m = MainMenuManager::Instance;
-  EXPECT_EQ(m->languageDropdown->value(), 0);
-  m->languageDropdown->SetValue(1);  // as a pick from its list
+  EXPECT_EQ(m->settings->languageDropdown->value(), 0);
+  m->settings->languageDropdown->SetValue(1);  // as a pick from its list
   EXPECT_FALSE(HalvornSDK::IsRus);
   EXPECT_EQ(Named("Mode0")->GetComponentInChildren<Text>()->text(), "Practice");
-  EXPECT_EQ(m->textureQualityDropdown->captionText->text(), "High Quality");
+  EXPECT_EQ(m->settings->textureQualityDropdown->captionText->text(), "High Quality");
+}
+
+TEST_F(MenuSceneTest, AClickShorterThanAFrameActsOnceOnAMenuControl) {
+  Launch(RuntimePlatform::Desktop);
+  Click(Named("SettingsButton"));
+  GameObject* sound = MainMenuManager::Instance->settings->soundToggle->gameObject();
+  const Vector4 r = sound->GetComponent<RectTransform>()->ScreenRect();
+  input.next.mousePosition = {r.x + r.z / 2, r.y + r.w / 2};
+  input.Click();
+  RunFrames(2);
+  EXPECT_FALSE(GameData::data->soundEnabled) << "toggled once, not lost and not twice";
+  EXPECT_EQ(EventsOf("settings").size(), 1u);
 }
 
 TEST_F(MenuSceneTest, MouseStartsAModeAndTheLevelLoadsASecondLater) {
@@ -133,10 +146,10 @@ TEST_F(MenuSceneTest, SettingsPanelSavesWhenItClosesAndVHSOffAsksFirst) {
   Launch(RuntimePlatform::Desktop);
   Click(Named("SettingsButton"));
   MainMenuManager* m = MainMenuManager::Instance;
-  Click(m->vhsToggle->gameObject());
-  EXPECT_TRUE(m->disableVHSConfirmPanel->activeSelf());
+  Click(m->settings->vhsToggle->gameObject());
+  EXPECT_TRUE(m->settings->disableVHSConfirmPanel->activeSelf());
   Key(KeyCode::Return);  // yes
-  EXPECT_FALSE(m->disableVHSConfirmPanel->activeSelf());
+  EXPECT_FALSE(m->settings->disableVHSConfirmPanel->activeSelf());
   EXPECT_FALSE(GameData::data->vhsEnabled);
   EXPECT_FALSE(VHSEffect::enabledGlobal);
   Key(KeyCode::Escape);  // leaves the settings, saving them

@@ -78,3 +78,53 @@ TEST_F(InputTest, ScriptedTouchesBeginMoveAndEndByFinger) {
 
 }  // namespace
 }  // namespace ns::test
+
+namespace ns::test {
+namespace {
+
+// The ways a press can reach a frame: held across frames, or down and up between two of them.
+TEST_F(InputTest, APressShorterThanAFrameIsDownAndUpOnceInTheNextFrame) {
+  input.Tap(KeyCode::E);
+  input.Click(0);
+  RunFrames(1);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::E));
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::E));
+  EXPECT_TRUE(Input::GetKey(KeyCode::E)) << "it was down during the frame";
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_TRUE(Input::anyKeyDown());
+  RunFrames(1);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::E));
+  EXPECT_FALSE(Input::GetKeyUp(KeyCode::E));
+  EXPECT_FALSE(Input::GetKey(KeyCode::E));
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+
+  // Let go and pressed again between frames: both edges, and it stays held.
+  input.Press(KeyCode::Q);
+  RunFrames(1);
+  input.next.keysUp.set(size_t(KeyCode::Q));
+  input.next.keysDown.set(size_t(KeyCode::Q));
+  RunFrames(1);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Q));
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Q));
+  RunFrames(1);
+  EXPECT_TRUE(Input::GetKey(KeyCode::Q));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Q));
+}
+
+TEST_F(InputTest, TheRightStickTurnsAsFarPerSecondAtAnyFrameRate) {
+  input.next.rightStick = {1, -0.5f};
+  for (float hz : {30.f, 60.f, 144.f}) {
+    float x = 0, y = 0;
+    for (int i = 0; i < int(hz); ++i) {
+      RunFrames(1, 1 / hz);
+      x += Input::GetAxis("Mouse X");
+      y += Input::GetAxis("Mouse Y");
+    }
+    EXPECT_NEAR(x, Input::kStickLookPerSecond, 0.5f) << hz;
+    EXPECT_NEAR(y, -0.5f * Input::kStickLookPerSecond, 0.5f) << hz;
+  }
+}
+
+}  // namespace
+}  // namespace ns::test

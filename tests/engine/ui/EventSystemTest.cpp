@@ -1,3 +1,4 @@
+#include "engine/input/InputScript.h"
 #include "engine/ui/UITestSupport.h"
 
 namespace ns::test {
@@ -204,6 +205,63 @@ TEST_F(EventSystemTest, ADropdownOpensItsListAndPicksAnOption) {
   dd->interactable = false;
   Click(Centre(d));
   EXPECT_FALSE(dd->IsExpanded());
+}
+
+}  // namespace
+}  // namespace ns::test
+
+namespace ns::test {
+namespace {
+
+TEST_F(EventSystemTest, AClickOrATapShorterThanAFrameStillClicksOnce) {
+  int clicks = 0;
+  auto* btn = Widget("Play", {0, 0}, {300, 100});
+  Add<Image>(btn);
+  Add<Button>(btn)->onClick.push_back([&] { ++clicks; });
+  input.SetMousePosition({960, 540});
+  input.Click();
+  RunFrames(2);
+  EXPECT_EQ(clicks, 1);
+  // A finger that lands and lifts between two frames.
+  input.BeginTouch(5, {960, 540});
+  input.EndTouch(5);
+  RunFrames(2);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_FALSE(btn->GetComponent<Button>()->isPressed());
+}
+
+TEST_F(EventSystemTest, LabelsFindTheTopmostUsableControlThatReadsSo) {
+  auto button = [&](const std::string& name, Vector2 pos, const std::string& label) {
+    auto* rt = Widget(name, pos, {300, 100});
+    Add<Image>(rt);
+    Add<Button>(rt);
+    Add<Text>(Widget("Caption", {0, 0}, {280, 80}, rt->transform()))->SetText(label);
+    return rt->gameObject();
+  };
+  GameObject* under = button("Under", {-400, 0}, "Main menu");
+  GameObject* over = button("Over", {400, 0}, "<b>Main</b><br>menu");
+  EXPECT_EQ(EventSystem::FindLabelled("main MENU"), over) << "markup and case aside, topmost";
+  over->GetComponent<Button>()->interactable = false;
+  EXPECT_EQ(EventSystem::FindLabelled("Main menu"), under);
+  under->SetActive(false);
+  EXPECT_EQ(EventSystem::FindLabelled("Main menu"), nullptr);
+  under->SetActive(true);
+  under->GetComponent<RectTransform>()->anchoredPosition = {5000, 0};  // off screen
+  EXPECT_EQ(EventSystem::FindLabelled("Main menu"), nullptr);
+  EXPECT_EQ(EventSystem::FindLabelled(""), nullptr);
+
+  // A script's click-text lands in the middle of the control found.
+  under->GetComponent<RectTransform>()->anchoredPosition = {-400, 0};
+  int clicks = 0;
+  under->GetComponent<Button>()->onClick.push_back([&] { ++clicks; });
+  std::vector<InputAction> actions;
+  std::string error;
+  ASSERT_TRUE(InputScript::Parse("0 click-text Main menu\n", actions, error));
+  InputScriptPlayer player(std::move(actions));
+  Input::SetOverlay(&player);
+  RunFrames(2);
+  Input::SetOverlay(nullptr);
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

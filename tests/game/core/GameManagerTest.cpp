@@ -7,6 +7,7 @@
 #include "engine/render/Render.h"
 #include "game/core/FPSCounter.h"
 #include "game/core/LevelFixture.h"
+#include "game/frontend/MenuPanel.h"
 #include "game/player/JoystickRight.h"
 #include "game/player/PlayerCntrl.h"
 
@@ -44,8 +45,8 @@ TEST_F(LevelTest, LevelStartCountsLeversAndAnAttemptAndLocksTheCursor) {
   EXPECT_EQ(Application::targetFrameRate(), 120);
   EXPECT_EQ(Cursor::lockState, CursorLockMode::Locked);
   EXPECT_TRUE(gm->keyTips[0]->activeSelf());
-  EXPECT_EQ(gm->textureQualityDropdown->options[0].text, "Low Quality");
-  EXPECT_EQ(gm->languageDropdown->value(), 1);
+  EXPECT_EQ(settings->textureQualityDropdown->options[0].text, "Low Quality");
+  EXPECT_EQ(settings->languageDropdown->value(), 1);
 }
 
 TEST_F(LevelTest, MobileHidesKeyTipsAndLeavesTheCursorAlone) {
@@ -207,6 +208,41 @@ TEST_F(LevelTest, ToMainMenuShowsLoadingThenSavesAndLoadsTheMenu) {
   EXPECT_EQ(EventsOf("saved").size(), 1u);
 }
 
+TEST_F(LevelTest, LeavingFromThePausePanelResumesTimeThenReachesTheMenu) {
+  BuildLevel();
+  RunFrames(1);
+  gm->PauseLockState(false);
+  Tap(KeyCode::Escape);
+  ASSERT_TRUE(gm->IsPaused());
+  gm->ToMainMenuRequest();  // the panel's button
+  EXPECT_FALSE(gm->IsPaused());
+  EXPECT_FALSE(gm->pausePanel->activeSelf());
+  EXPECT_EQ(Time::timeScale, 1);
+  EXPECT_TRUE(gm->loadingPanel->activeSelf());
+  Tap(KeyCode::Tab);  // pausing again on the way would stop the clock it waits on
+  EXPECT_FALSE(gm->IsPaused());
+  EXPECT_TRUE(RunUntil([] { return SceneManager::activeSceneIndex() == 0; }, 2));
+  auto pauses = EventsOf("pause");
+  ASSERT_EQ(pauses.size(), 2u);
+  EXPECT_TRUE(pauses[0]["paused"].get<bool>());
+  EXPECT_FALSE(pauses[1]["paused"].get<bool>());
+}
+
+TEST_F(LevelTest, EscapeAnswersAnOpenConfirmationInsteadOfUnpausing) {
+  BuildLevel();
+  RunFrames(1);
+  gm->PauseLockState(false);
+  gm->PauseState(true);
+  GameObject* confirm = GameObject::Create("Confirm");
+  confirm->AddComponent<MenuPanel>()->onCancel = [confirm] { confirm->SetActive(false); };
+  RunFrames(1);
+  Tap(KeyCode::Escape);
+  EXPECT_FALSE(confirm->activeSelf());
+  EXPECT_TRUE(gm->IsPaused());
+  Tap(KeyCode::Escape);
+  EXPECT_FALSE(gm->IsPaused());
+}
+
 TEST_F(LevelTest, PauseIsLockedDuringTheIntroThenFreezesTheTimer) {
   BuildLevel();
   RunFrames(1);
@@ -256,20 +292,20 @@ TEST_F(LevelTest, LowFrameRateStepsEachOnceThenNothing) {
   BuildLevel();
   RunFrames(1);
   gm->LowFPSDetected();
-  EXPECT_FALSE(gm->FXAAToggle->isOn());
+  EXPECT_FALSE(settings->FXAAToggle->isOn());
   EXPECT_FALSE(GameData::data->fxaaEnabled);
   EXPECT_FALSE(FXAA::enabledGlobal);
   gm->LowFPSDetected();
-  EXPECT_EQ(gm->textureQualityDropdown->value(), 0);
+  EXPECT_EQ(settings->textureQualityDropdown->value(), 0);
   EXPECT_EQ(GameData::data->textureQuality, 0);
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
   // Later reports change nothing, even after the player turned things back up.
-  gm->FXAAToggle->SetIsOn(true);
-  gm->textureQualityDropdown->SetValue(1);
+  settings->FXAAToggle->SetIsOn(true);
+  settings->textureQualityDropdown->SetValue(1);
   gm->LowFPSDetected();
   gm->LowFPSDetected();
-  EXPECT_TRUE(gm->FXAAToggle->isOn());
-  EXPECT_EQ(gm->textureQualityDropdown->value(), 1);
+  EXPECT_TRUE(settings->FXAAToggle->isOn());
+  EXPECT_EQ(settings->textureQualityDropdown->value(), 1);
   RunSeconds(6.5f);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Low FPS detected:<br>FXAA anti-aliasing disabled",
                                                "Low FPS detected:<br>Texture quality reduced"}));
@@ -293,10 +329,10 @@ TEST_F(LevelTest, FrameCounterReportsOnlyAnAverageOf26OrLess) {
   RunFrames(1);
   // Frame times that add up exactly, so the averages are what they say.
   RunSeconds(5.5f, 1.f / 32.f);
-  EXPECT_TRUE(gm->FXAAToggle->isOn());
+  EXPECT_TRUE(settings->FXAAToggle->isOn());
   EXPECT_EQ(fps->txt->text(), "32");
   RunSeconds(5.5f, 1.f / 16.f);
-  EXPECT_FALSE(gm->FXAAToggle->isOn());
+  EXPECT_FALSE(settings->FXAAToggle->isOn());
   EXPECT_EQ(fps->txt->text(), "16");
 }
 
@@ -305,23 +341,23 @@ TEST_F(LevelTest, StoredVhsOffDisablesTheEffectWithoutAskingWhileStarting) {
   VHSEffect::enabledGlobal = true;
   BuildLevel();
   RunFrames(1);
-  EXPECT_FALSE(gm->vhsToggle->isOn());
+  EXPECT_FALSE(settings->vhsToggle->isOn());
   EXPECT_FALSE(VHSEffect::enabledGlobal);
-  EXPECT_FALSE(gm->disableVHSConfirmPanel->activeSelf());
+  EXPECT_FALSE(settings->disableVHSConfirmPanel->activeSelf());
 }
 
 TEST_F(LevelTest, TurningVhsOffInPlayAsksFirst) {
   BuildLevel();
   RunFrames(1);
-  gm->vhsToggle->SetIsOn(false);
-  EXPECT_TRUE(gm->disableVHSConfirmPanel->activeSelf());
+  settings->vhsToggle->SetIsOn(false);
+  EXPECT_TRUE(settings->disableVHSConfirmPanel->activeSelf());
   EXPECT_TRUE(GameData::data->vhsEnabled);
-  gm->ConfirmDisableVHS(false);
-  EXPECT_TRUE(gm->vhsToggle->isOn());
+  settings->ConfirmDisableVHS(false);
+  EXPECT_TRUE(settings->vhsToggle->isOn());
   EXPECT_TRUE(VHSEffect::enabledGlobal);
 
-  gm->vhsToggle->SetIsOn(false);
-  gm->ConfirmDisableVHS(true);
+  settings->vhsToggle->SetIsOn(false);
+  settings->ConfirmDisableVHS(true);
   EXPECT_FALSE(GameData::data->vhsEnabled);
   EXPECT_FALSE(VHSEffect::enabledGlobal);
 }
@@ -329,15 +365,15 @@ TEST_F(LevelTest, TurningVhsOffInPlayAsksFirst) {
 TEST_F(LevelTest, SettingsChangedInPlayAreSavedOnApply) {
   BuildLevel();
   RunFrames(1);
-  gm->ApplySettings();
+  settings->ApplySettings();
   EXPECT_TRUE(EventsOf("saved").empty());  // starting up changed nothing worth saving
 
-  gm->sensitivitySlider->SetValue(3.5f);
-  gm->soundToggle->SetIsOn(false);
+  settings->sensitivitySlider->SetValue(3.5f);
+  settings->soundToggle->SetIsOn(false);
   EXPECT_EQ(AudioListener::volume, 0);
   EXPECT_FLOAT_EQ(GameData::data->sensitivity, 3.5f);
-  gm->ApplySettings();
-  gm->ApplySettings();
+  settings->ApplySettings();
+  settings->ApplySettings();
   EXPECT_EQ(EventsOf("saved").size(), 1u);
   EXPECT_NE(store().values[GameData::kStoreKey].find("\"soundEnabled\":false"), std::string::npos);
 }
@@ -346,9 +382,9 @@ TEST_F(LevelTest, WebPlayerForcesLowTextureChoiceButRendersHigh) {
   Application::SetPlatform(RuntimePlatform::Browser);
   BuildLevel();
   RunFrames(1);
-  EXPECT_EQ(gm->textureQualityDropdown->value(), 0);
-  EXPECT_FALSE(gm->textureQualityDropdown->interactable);
-  EXPECT_TRUE(gm->forceLowTexturesLabel->activeSelf());
+  EXPECT_EQ(settings->textureQualityDropdown->value(), 0);
+  EXPECT_FALSE(settings->textureQualityDropdown->interactable);
+  EXPECT_TRUE(settings->forceLowTexturesLabel->activeSelf());
   EXPECT_EQ(GameData::data->textureQuality, 1);
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
 }
@@ -373,7 +409,7 @@ TEST_F(LevelTest, SensitivityReachesThePlayerAndTheLookJoystick) {
   RunFrames(1);
   EXPECT_FLOAT_EQ(player->sensitivity, 3);
   EXPECT_FLOAT_EQ(look->sensitivity, 3);
-  gm->sensitivitySlider->SetValue(6);
+  settings->sensitivitySlider->SetValue(6);
   EXPECT_FLOAT_EQ(player->sensitivity, 6);
   EXPECT_FLOAT_EQ(look->sensitivity, 6);
 }
@@ -394,13 +430,13 @@ TEST_F(LevelTest, LanguageChoiceGoesThroughTheFacadeAndRetranslatesTheTextureCho
   GameObject::Create("HalvornSDK")->AddComponent<HalvornSDK>();
   BuildLevel();
   RunFrames(1);
-  gm->languageDropdown->SetValue(0);
+  settings->languageDropdown->SetValue(0);
   EXPECT_TRUE(HalvornSDK::IsRus);
-  EXPECT_EQ(gm->textureQualityDropdown->options[0].text, "Низкое Качество");
-  EXPECT_EQ(gm->textureQualityDropdown->options[1].text, "Высокое Качество");
-  gm->languageDropdown->SetValue(1);
+  EXPECT_EQ(settings->textureQualityDropdown->options[0].text, "Низкое Качество");
+  EXPECT_EQ(settings->textureQualityDropdown->options[1].text, "Высокое Качество");
+  settings->languageDropdown->SetValue(1);
   EXPECT_FALSE(HalvornSDK::IsRus);
-  EXPECT_EQ(gm->textureQualityDropdown->options[1].text, "High Quality");
+  EXPECT_EQ(settings->textureQualityDropdown->options[1].text, "High Quality");
 }
 
 TEST_F(LevelTest, LosingWindowFocusPausesOnlyOnceTheIntroIsOver) {

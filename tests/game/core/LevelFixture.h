@@ -14,6 +14,7 @@
 #include "game/core/SubtitleCntrl.h"
 #include "game/devices/ExitDoorCntrl.h"
 #include "game/devices/LeverCntrl.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/platform/HalvornSDK.h"
 #include "support/TestWorld.h"
 
@@ -70,19 +71,21 @@ class LevelTest : public EngineTest {
     gm->pausePanel = Hidden("PausePanel");
     gm->keyTips = {GameObject::Create("TipMove"), GameObject::Create("TipRun")};
     gm->timerTxt = Widget<Text>("Timer");
-    gm->sensitivitySlider = Widget<Slider>("Sensitivity");
-    gm->sensitivitySlider->minValue = 0.1f;
-    gm->sensitivitySlider->maxValue = 10;
-    gm->soundToggle = Widget<Toggle>("Sound");
-    gm->languageDropdown = Widget<Dropdown>("Language");
-    gm->languageDropdown->options = {{"Русский"}, {"English"}};
-    gm->textureQualityDropdown = Widget<Dropdown>("Textures");
-    gm->textureQualityDropdown->options = {{"?"}, {"?"}};
-    gm->FXAAToggle = Widget<Toggle>("FXAA");
-    gm->vhsToggle = Widget<Toggle>("VHS");
-    gm->disableVHSConfirmPanel = Hidden("DisableVHSConfirm");
-    gm->forceLowTexturesLabel = Hidden("ForceLowTextures");
-    gm->clickAudio = GameObject::Create("Click")->AddComponent<AudioSource>();
+    settings = GameObject::Create("Settings")->AddComponent<SettingsPanel>();
+    gm->settings = settings;
+    settings->sensitivitySlider = Widget<Slider>("Sensitivity");
+    settings->sensitivitySlider->minValue = 0.1f;
+    settings->sensitivitySlider->maxValue = 10;
+    settings->soundToggle = Widget<Toggle>("Sound");
+    settings->languageDropdown = Widget<Dropdown>("Language");
+    settings->languageDropdown->options = {{"Русский"}, {"English"}};
+    settings->textureQualityDropdown = Widget<Dropdown>("Textures");
+    settings->textureQualityDropdown->options = {{"?"}, {"?"}};
+    settings->FXAAToggle = Widget<Toggle>("FXAA");
+    settings->vhsToggle = Widget<Toggle>("VHS");
+    settings->disableVHSConfirmPanel = Hidden("DisableVHSConfirm");
+    settings->forceLowTexturesLabel = Hidden("ForceLowTextures");
+    settings->clickAudio = GameObject::Create("Click")->AddComponent<AudioSource>();
     gm->loadingPanel = Hidden("Loading");
 
     GameObject* subtitleObj = GameObject::Create("Subtitle");
@@ -124,6 +127,7 @@ class LevelTest : public EngineTest {
   }
 
   GameManager* gm = nullptr;
+  SettingsPanel* settings = nullptr;
   SubtitleCntrl* subtitles = nullptr;
   Text* subtitleTxt = nullptr;
   BlackPanel* black = nullptr;

@@ -124,13 +124,13 @@ TEST_F(MenuTest, FreshInstallWaitsBehindTheLoadingPanelThenShowsLocks) {
   ASSERT_TRUE(GameData::dataLoaded);
   menu->DataLoaded(true);  // as GameData reports the loaded record
   EXPECT_FALSE(menu->loadingPanel->activeSelf());
-  EXPECT_FALSE(menu->initializing);
+  EXPECT_FALSE(settings->initializing);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(menu->modesLockPanels[i]->activeSelf(), i >= 3) << i;
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(menu->modesCompleteIcons[i]->activeSelf());
   EXPECT_EQ(menu->versionTxt->text(), "v." + Application::version());
   EXPECT_EQ(menu->tipsTxt->txt->txt->text(), "Tip: e");
   EXPECT_EQ(menu->updateNotesTxt->text(), "New");
-  EXPECT_EQ(menu->textureQualityDropdown->options[1].text, "High Quality");
+  EXPECT_EQ(settings->textureQualityDropdown->options[1].text, "High Quality");
 }
 
 TEST_F(MenuTest, ReturningMenuShowsTheLoadedRecordAtOnce) {
@@ -141,10 +141,10 @@ TEST_F(MenuTest, ReturningMenuShowsTheLoadedRecordAtOnce) {
   OpenMenu();
   EXPECT_FALSE(menu->loadingPanel->activeSelf());
   EXPECT_TRUE(menu->modesCompleteIcons[1]->activeSelf());
-  EXPECT_FLOAT_EQ(menu->sensitivitySlider->value(), 4.5f);
-  EXPECT_FALSE(menu->soundToggle->isOn());
+  EXPECT_FLOAT_EQ(settings->sensitivitySlider->value(), 4.5f);
+  EXPECT_FALSE(settings->soundToggle->isOn());
   EXPECT_FLOAT_EQ(AudioListener::volume, 0);
-  EXPECT_EQ(menu->languageDropdown->value(), 1);
+  EXPECT_EQ(settings->languageDropdown->value(), 1);
 }
 
 TEST_F(MenuTest, OldOrMissingVersionShowsNotesAndPortedLabelAndSaves) {
@@ -257,25 +257,25 @@ TEST_F(MenuTest, RewardedAdClosedEarlyKeepsTheModeLocked) {
 TEST_F(MenuTest, ChangedSettingIsSavedByPlayGameAndLostWithoutIt) {
   StartedFacade();
   OpenMenu();
-  menu->sensitivitySlider->SetValue(7);
-  EXPECT_TRUE(menu->unsavedSettings);
+  settings->sensitivitySlider->SetValue(7);
+  EXPECT_TRUE(settings->unsavedSettings);
   EXPECT_FLOAT_EQ(GameData::data->sensitivity, 7);
   EXPECT_NE(Stored().sensitivity, 7);  // not yet stored
   menu->PlayGame(1);
   EXPECT_FLOAT_EQ(Stored().sensitivity, 7);
-  EXPECT_FALSE(menu->unsavedSettings);
+  EXPECT_FALSE(settings->unsavedSettings);
 }
 
 TEST_F(MenuTest, ApplySettingsSavesOnlyWhenSomethingChanged) {
   StartedFacade();
   OpenMenu();
-  menu->unsavedSettings = false;
+  settings->unsavedSettings = false;
   store().values.clear();
-  menu->ApplySettings();
+  settings->ApplySettings();
   EXPECT_FALSE(store().Get(GameData::kStoreKey).has_value());
-  menu->soundToggle->SetIsOn(false);
+  settings->soundToggle->SetIsOn(false);
   EXPECT_FLOAT_EQ(AudioListener::volume, 0);
-  menu->ApplySettings();
+  settings->ApplySettings();
   EXPECT_FALSE(Stored().soundEnabled);
 }
 
@@ -284,15 +284,15 @@ TEST_F(MenuTest, LanguageSwitchOnlyForTheOtherLanguage) {
   StartedFacade();
   OpenMenu();
   size_t langEvents = EventsOf("language").size();
-  menu->ForceChangeLang(0);  // already Russian
-  menu->ForceChangeLang(2);
-  menu->ForceChangeLang(-1);
+  settings->ForceChangeLang(0);  // already Russian
+  settings->ForceChangeLang(2);
+  settings->ForceChangeLang(-1);
   EXPECT_EQ(EventsOf("language").size(), langEvents);
   EXPECT_TRUE(HalvornSDK::IsRus);
-  EXPECT_EQ(menu->textureQualityDropdown->options[0].text, "Низкое Качество");
-  menu->languageDropdown->SetValue(1);
+  EXPECT_EQ(settings->textureQualityDropdown->options[0].text, "Низкое Качество");
+  settings->languageDropdown->SetValue(1);
   EXPECT_FALSE(HalvornSDK::IsRus);
-  EXPECT_EQ(menu->textureQualityDropdown->options[0].text, "Low Quality");
+  EXPECT_EQ(settings->textureQualityDropdown->options[0].text, "Low Quality");
   EXPECT_EQ(menu->tipsTxt->txt->txt->text(), "Tip: e");
 }
 
@@ -301,14 +301,14 @@ TEST_F(MenuTest, BrowserLocksTheTextureDropdownOnLow) {
   StartedFacade();
   GameData::data->textureQuality = 1;
   OpenMenu();
-  EXPECT_EQ(menu->textureQualityDropdown->value(), 0);
-  EXPECT_FALSE(menu->textureQualityDropdown->interactable);
-  EXPECT_TRUE(menu->forceLowTexturesLabel->activeSelf());
-  menu->ChangeTextureQuality(0);
-  menu->ChangeTextureQuality(1);
+  EXPECT_EQ(settings->textureQualityDropdown->value(), 0);
+  EXPECT_FALSE(settings->textureQualityDropdown->interactable);
+  EXPECT_TRUE(settings->forceLowTexturesLabel->activeSelf());
+  settings->ChangeTextureQuality(0);
+  settings->ChangeTextureQuality(1);
   EXPECT_EQ(GameData::data->textureQuality, 1);
   GameData::data->textureQuality = 0;
-  menu->RefreshSettings();
+  settings->ApplyImageSettings();
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 1) << "one level on the browser, as in the level";
   EXPECT_EQ(menu->versionTxt->text(), "v." + Application::version() + " YG");
   EXPECT_TRUE(menu->moreGamesBtn->gameObject()->activeSelf());
@@ -323,22 +323,22 @@ TEST_F(MenuTest, BrowserLocksTheTextureDropdownOnLow) {
 TEST_F(MenuTest, ConfirmationPanelsGuardVHSOffAndTargetsOn) {
   StartedFacade();
   OpenMenu();
-  menu->vhsToggle->SetIsOn(false);
-  EXPECT_TRUE(menu->disableVHSConfirmPanel->activeSelf());
+  settings->vhsToggle->SetIsOn(false);
+  EXPECT_TRUE(settings->disableVHSConfirmPanel->activeSelf());
   EXPECT_TRUE(GameData::data->vhsEnabled);
-  menu->ConfirmDisableVHS(false);
-  EXPECT_TRUE(menu->vhsToggle->isOn());
+  settings->ConfirmDisableVHS(false);
+  EXPECT_TRUE(settings->vhsToggle->isOn());
   EXPECT_TRUE(GameData::data->vhsEnabled);
-  menu->vhsToggle->SetIsOn(false);
-  menu->ConfirmDisableVHS(true);
+  settings->vhsToggle->SetIsOn(false);
+  settings->ConfirmDisableVHS(true);
   EXPECT_FALSE(GameData::data->vhsEnabled);
   EXPECT_FALSE(VHSEffect::enabledGlobal);
 
-  menu->showTargetsToggle->SetIsOn(false);
-  menu->showTargetsToggle->SetIsOn(true);
-  EXPECT_TRUE(menu->showTargetsConfirmPanel->activeSelf());
+  settings->showTargetsToggle->SetIsOn(false);
+  settings->showTargetsToggle->SetIsOn(true);
+  EXPECT_TRUE(settings->showTargetsConfirmPanel->activeSelf());
   EXPECT_FALSE(GameData::data->showTargets);
-  menu->ConfirmShowTargets(true);
+  settings->ConfirmShowTargets(true);
   EXPECT_TRUE(GameData::data->showTargets);
 }
 

@@ -2,6 +2,7 @@
 #include "engine/core/Scene.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/MainMenuManager.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/frontend/TextTranslator.h"
 #include "game/frontend/TipsText.h"
 #include "game/platform/PlatformFixture.h"
@@ -47,7 +48,9 @@ class MenuTest : public PlatformTest {
       menu->modesLockPanels.push_back(Child("Lock" + std::to_string(i)));
       menu->modesCompleteIcons.push_back(Child("Done" + std::to_string(i)));
     }
-    menu->showTargetsToggle = Widget<Toggle>("ShowTargets");
+    settings = Child("Settings")->AddComponent<SettingsPanel>();
+    menu->settings = settings;
+    settings->showTargetsToggle = Widget<Toggle>("ShowTargets");
     menu->adConfirmPanel = Child("AdConfirm", false);
     GameObject* tipsGo = Child("Tips");
     tipsGo->AddComponent<Text>()->SetText("Совет: ");
@@ -59,26 +62,25 @@ class MenuTest : public PlatformTest {
     menu->updateNotesPanel = Child("Notes", false);
     menu->saveDataPortedLabel = Child("Ported", false);
     menu->saveDataDamagedLabel = Child("Damaged", false);
-    menu->disableVHSConfirmPanel = Child("VHSConfirm", false);
-    menu->showTargetsConfirmPanel = Child("TargetsConfirm", false);
+    settings->disableVHSConfirmPanel = Child("VHSConfirm", false);
+    settings->showTargetsConfirmPanel = Child("TargetsConfirm", false);
     menu->updateNotesTxt = Widget<Text>("NotesText");
     menu->updateNotesTxt->SetText("scene notes");
     menu->updateNotesData = TextAsset::FromString("notes", "Новое&New");
     menu->statsTxt = Widget<Text>("Stats");
     menu->speedrunStatsTxt = Widget<Text>("Best");
-    menu->sensitivitySlider = Widget<Slider>("Sensitivity");
-    menu->sensitivitySlider->minValue = 0.1f;
-    menu->sensitivitySlider->maxValue = 10;
-    menu->soundToggle = Widget<Toggle>("Sound");
-    menu->languageDropdown = Widget<Dropdown>("Language");
-    menu->languageDropdown->options = {{"Русский"}, {"English"}};
-    menu->textureQualityDropdown = Widget<Dropdown>("Quality");
-    menu->textureQualityDropdown->options = {{"?"}, {"?"}};
-    menu->FXAAToggle = Widget<Toggle>("FXAA");
-    menu->vhsToggle = Widget<Toggle>("VHS");
-    menu->forceLowTexturesLabel = Child("ForceLow", false);
-    menu->clickAudio = Widget<AudioSource>("Click");
-    menu->BindControls();
+    settings->sensitivitySlider = Widget<Slider>("Sensitivity");
+    settings->sensitivitySlider->minValue = 0.1f;
+    settings->sensitivitySlider->maxValue = 10;
+    settings->soundToggle = Widget<Toggle>("Sound");
+    settings->languageDropdown = Widget<Dropdown>("Language");
+    settings->languageDropdown->options = {{"Русский"}, {"English"}};
+    settings->textureQualityDropdown = Widget<Dropdown>("Quality");
+    settings->textureQualityDropdown->options = {{"?"}, {"?"}};
+    settings->FXAAToggle = Widget<Toggle>("FXAA");
+    settings->vhsToggle = Widget<Toggle>("VHS");
+    settings->forceLowTexturesLabel = Child("ForceLow", false);
+    settings->clickAudio = Widget<AudioSource>("Click");
     return menu;
   }
   MainMenuManager* OpenMenu() {
@@ -96,6 +98,7 @@ class MenuTest : public PlatformTest {
 
   GameObject* root = nullptr;
   MainMenuManager* menu = nullptr;
+  SettingsPanel* settings = nullptr;
 };
 
 }  // namespace ns::test

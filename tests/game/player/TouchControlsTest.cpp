@@ -1,7 +1,9 @@
 #include "PlayerTestScene.h"
 #include "engine/core/Engine.h"
 #include "game/player/ControlsTips.h"
+#include "game/player/JoystickStickyArea.h"
 #include "game/player/RunBtnCntrl.h"
+#include "game/player/TouchRect.h"
 
 namespace ns::test {
 namespace {
@@ -74,6 +76,35 @@ TEST_F(TouchControls, MoveStickRadiusAndClampOnFullHdScreen) {
   j->OnPointerUp(At({300, 240}));
   EXPECT_EQ(JoystickLeft::positionY, 0.f);
   EXPECT_EQ(j->stickRectTransform->anchoredPosition, Vector2(0));
+}
+
+TEST_F(TouchControls, AStickyStickComesUpUnderTheFingerOnItsAreaAndGoesOnRelease) {
+  GameObject* ui = GameObject::Create("UI");
+  ui->AddComponent<Canvas>();
+  GameObject* area = Widget("MoveArea", {480, 540}, &ui->transform());
+  area->GetComponent<RectTransform>()->sizeDelta = {960, 1080};
+  area->GetComponent<Image>()->color = Color::Clear();
+  JoystickLeft* j = BuildLeft(&ui->transform());
+  j->sticky = true;
+  j->leftAreaForStickyJoystick = area;
+  area->AddComponent<JoystickStickyArea>()->joystick = j;
+  RunFrames(1);
+  ASSERT_FALSE(j->backgroundImage->activeSelf()) << "hidden until a thumb lands";
+
+  input.BeginTouch(1, {600, 500});
+  RunFrames(1);
+  EXPECT_TRUE(j->backgroundImage->activeSelf());
+  EXPECT_EQ(TouchRect::ScreenCenter(j->backgroundImage), Vector2(600, 500));
+  for (int y = 520; y <= 800; y += 20) {
+    input.MoveTouch(1, {600, float(y)});
+    RunFrames(1);
+  }
+  EXPECT_FLOAT_EQ(JoystickLeft::positionY, 1);
+  EXPECT_FLOAT_EQ(JoystickLeft::positionX, 0);
+  input.EndTouch(1);
+  RunFrames(1);
+  EXPECT_FALSE(j->backgroundImage->activeSelf());
+  EXPECT_EQ(JoystickLeft::positionY, 0.f);
 }
 
 TEST_F(TouchControls, LookDragTurnsTenDegreesPerRadiusTimesSensitivityWithoutJumps) {

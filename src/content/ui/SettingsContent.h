@@ -1,0 +1,58 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/ui/UI.h"
+
+namespace ns {
+class SettingsPanel;
+}
+
+// The settings rows of the menu and of the level's pause screen, laid out once for both.
+namespace ns::content::ui {
+
+struct SettingsLayout {
+  float top = -170;    // centre of the first row, reference pixels below the box's top edge
+  float width = 880;   // the rows' width, centred in the box
+  float rowStep = 80;  // from one row to the next
+  bool showTargets = false;
+  // Full-screen parent of the confirmation panels; they are built last in it, over the rows.
+  GameObject* confirmParent = nullptr;
+};
+
+// Rows one under another in the panel's style: the caption on the left, the control on the
+// right. Groups of settings lay their own rows out with it.
+class SettingsRows {
+ public:
+  SettingsRows(GameObject* box, const SettingsLayout& layout) : box_(box), layout_(layout) {
+    y_ = layout.top;
+  }
+  // A slider with its value written beside it (printf format, "%.1f" by default).
+  Slider* SliderRow(const std::string& name, const std::string& rus, const std::string& eng,
+                    float minValue, float maxValue, const char* valueFormat = "%.1f");
+  // The whole row is the toggle, so its caption clicks it too.
+  Toggle* ToggleRow(const std::string& name, const std::string& rus, const std::string& eng);
+  Dropdown* DropdownRow(const std::string& name, const std::string& rus, const std::string& eng,
+                        const std::vector<std::string>& options);
+  // A small line under the row above, hidden until shown.
+  GameObject* Note(const std::string& name, const std::string& rus, const std::string& eng);
+  float y() const { return y_; }  // where the next row would go
+
+ private:
+  void Caption(const std::string& name, const std::string& rus, const std::string& eng,
+               float width);
+  GameObject* box_;
+  SettingsLayout layout_;
+  float y_;
+};
+
+struct SettingsParts {
+  SettingsPanel* panel = nullptr;
+  float bottom = 0;  // just below the last row, in the same measure as top
+};
+
+// Builds the rows into box, the panel component on box, and the confirmation panels.
+SettingsParts BuildSettingsPanel(GameObject* box, const SettingsLayout& layout);
+
+}  // namespace ns::content::ui
