@@ -9,6 +9,8 @@
 #include "engine/core/Object.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/render/Render.h"
+#include "game/bot/CctvSkill.h"
+#include "game/bot/ElevatorSkill.h"
 #include "game/bot/PlayerBot.h"
 
 namespace ns::content {
@@ -32,6 +34,8 @@ void BuildLevelScene() {
     GameObject* bot = GameObject::Create("PlayerBot");
     auto* pb = bot->AddComponent<PlayerBot>();
     pb->player = level.player;
+    pb->AddSkill(std::make_unique<CctvSkill>());
+    pb->AddSkill(std::make_unique<ElevatorSkill>());
     // Places to look around: one walkable cell in every 5 x 5 block of the layout.
     const LevelMap& m = *loaded.map;
     for (int r0 = 0; r0 < m.depth; r0 += 5)
