@@ -52,7 +52,8 @@ std::vector<Vector3> DetectorPath(const LevelContext& ctx, const LevelEntity& e)
   }
   if (pts.empty())
     for (float swing : {-30.f, 30.f})
-      pts.push_back(NavGrid::ClosestWalkable(e.position + Yaw(e.yaw + swing) * Vec3::forward * 4.f));
+      pts.push_back(
+          NavGrid::ClosestWalkable(e.position + Yaw(e.yaw + swing) * Vec3::forward * 4.f));
   for (Vector3& p : pts) p.y = kZoneHeight;
   return pts;
 }
@@ -151,6 +152,11 @@ ElevatorCntrl* BuildCabin(const LevelContext& ctx, const LevelEntity& e,
   lamp->color = Color(0.85f, 0.92f, 1.f);
   lamp->intensity = 1.1f;
   lamp->range = 3.5f;
+  // A lamp over the doors, so that the cabin stands out in a dim corridor.
+  auto* porch = Child(cabin, "PorchLight", {0, 2.75f, A::kCabinHalf + 0.6f})->AddComponent<Light>();
+  porch->color = Color(1.f, 0.92f, 0.75f);
+  porch->intensity = 0.8f;
+  porch->range = 4.5f;
   Draw(Child(cabin, "CallPanel", {A::kCabinHalf + 0.35f, 1.2f, A::kCabinHalf + 0.005f}),
        a.callPanelMesh, a.callPanel, true);
   GameObject* ind = Child(cabin, "Indicator", {0, A::kDoorHeight + 0.35f, A::kCabinHalf + 0.09f});
@@ -160,8 +166,8 @@ ElevatorCntrl* BuildCabin(const LevelContext& ctx, const LevelEntity& e,
   indicator->busy = a.lampBusy;
 
   for (int side : {-1, 1}) {
-    GameObject* leaf = Child(cabin, side < 0 ? "DoorL" : "DoorR",
-                             {side * A::kLeafWidth * 0.5f, 0, A::kDoorZ});
+    GameObject* leaf =
+        Child(cabin, side < 0 ? "DoorL" : "DoorR", {side * A::kLeafWidth * 0.5f, 0, A::kDoorZ});
     Draw(leaf, a.doorLeaf, a.cabinDoor);
     auto* box = leaf->AddComponent<BoxCollider>();
     box->center = {0, A::kDoorHeight * 0.5f, 0};

@@ -43,6 +43,8 @@ void ElevatorCntrl::PlayDoors() {
 void ElevatorCntrl::OpenDoors() {
   if (doorsOpened) return;
   doorsOpened = true;
+  Events::Emit("elevator",
+               {{"object", gameObject()->name}, {"state", StateName(state)}, {"doors", "open"}});
   if (anim) anim->Play("Doors_Open");
   PlayDoors();
 }
@@ -50,6 +52,8 @@ void ElevatorCntrl::OpenDoors() {
 void ElevatorCntrl::CloseDoors() {
   if (!doorsOpened) return;
   doorsOpened = false;
+  Events::Emit("elevator",
+               {{"object", gameObject()->name}, {"state", StateName(state)}, {"doors", "closed"}});
   if (anim) anim->Play("Doors_Close");
   PlayDoors();
 }

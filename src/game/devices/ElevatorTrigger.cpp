@@ -11,7 +11,14 @@ void ElevatorTrigger::Awake() {
   if (!owner) owner = GetComponentInParent<ElevatorCntrl>();
 }
 
+ElevatorCntrl* ElevatorTrigger::Owner() {
+  // A volume made before its cabin's controller finds it on first use.
+  if (!owner) owner = GetComponentInParent<ElevatorCntrl>();
+  return owner;
+}
+
 void ElevatorTrigger::OnTriggerEnter(Collider& other) {
+  Owner();
   if (other.gameObject()->tag != "Player" || !owner || owner->state != State::Ready) return;
   switch (type) {
     case ElevatorTriggerType::OpenDoors:
@@ -26,6 +33,7 @@ void ElevatorTrigger::OnTriggerEnter(Collider& other) {
 }
 
 void ElevatorTrigger::OnTriggerExit(Collider& other) {
+  Owner();
   if (other.gameObject()->tag != "Player" || !owner) return;
   if (type == ElevatorTriggerType::CloseDoors && owner->state == State::Ready) owner->CloseDoors();
   if (type == ElevatorTriggerType::StartRide) owner->PlayerCameOut();

@@ -18,6 +18,9 @@ class ElevatorTrigger : public Component {
   void Awake() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
+
+ private:
+  ElevatorCntrl* Owner();
 };
 
 }  // namespace ns
