@@ -20,7 +20,7 @@ namespace {
 // The shipped level drawn by the real renderer, seen from a camera of the test's own.
 class CctvElevatorPicture : public EngineTest {
  protected:
-  static constexpr int kW = 640, kH = 360;
+  static constexpr int kW = 960, kH = 540;
 
   void SetUp() override {
     EngineTest::SetUp();
@@ -60,7 +60,7 @@ class CctvElevatorPicture : public EngineTest {
     RunFrames(1);
     FrameList f;
     Renderer::BuildFrame(f);
-    gl.Draw(f, f.ui);
+    gl.Draw(f);  // the scene alone: the tests carry no font for the interface
     if (const char* dir = std::getenv("NOSIGNAL_TEST_SHOTS"))
       WritePng(std::string(dir) + "/" + name + ".png", gl.width, gl.height, gl.pixels);
     return gl.pixels;
