@@ -148,7 +148,8 @@ ElevatorCntrl* BuildCabin(const LevelContext& ctx, const LevelEntity& e,
   Draw(Child(cabin, "Frame"), a.cabinFrameMesh, a.cabinFrame, true);
   GameObject* lampObj = Child(cabin, "Lamp", {0, 2.965f, -0.1f});
   Draw(lampObj, a.cabinLampMesh, a.cabinLamp, true);
-  auto* lamp = lampObj->AddComponent<Light>();
+  // The light itself hangs a little lower, so that the ceiling round the panel is lit too.
+  auto* lamp = Child(lampObj, "Glow", {0, -0.4f, 0})->AddComponent<Light>();
   lamp->color = Color(0.85f, 0.92f, 1.f);
   lamp->intensity = 1.1f;
   lamp->range = 3.5f;
