@@ -35,7 +35,7 @@ const std::vector<KindRule>& Rules() {
       {"locked_door", {"width"}, {}},
       {"gate", {"id", "width"}, {"id"}},
       {"red_button", {"gate"}, {"gate"}, true, true},
-      {"cctv", {}, {}, false},
+      {"cctv", {"path", "radius"}, {}, false},
       {"elevator", {"id", "link"}, {"id", "link"}},
       {"pipe_burst", {}, {}},
       {"gas_zone", {"w", "h"}, {"w", "h"}},

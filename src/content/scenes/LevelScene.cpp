@@ -10,7 +10,9 @@
 #include "engine/core/Object.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/render/Render.h"
+#include "game/bot/CctvSkill.h"
 #include "game/bot/DoorSkill.h"
+#include "game/bot/ElevatorSkill.h"
 #include "game/bot/PickupSkill.h"
 #include "game/bot/PlayerBot.h"
 #include "game/bot/ScannerSkill.h"
@@ -39,6 +41,8 @@ void BuildLevelScene() {
     pb->AddSkill(std::make_unique<SmilingSkill>());
     pb->AddSkill(std::make_unique<PickupSkill>());
     pb->AddSkill(std::make_unique<ScannerSkill>());
+    pb->AddSkill(std::make_unique<CctvSkill>());
+    pb->AddSkill(std::make_unique<ElevatorSkill>());
     // Places to look around: one walkable cell in every 5 x 5 block of the layout.
     const LevelMap& m = *loaded.map;
     for (int r0 = 0; r0 < m.depth; r0 += 5)

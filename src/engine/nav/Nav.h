@@ -7,6 +7,16 @@
 
 namespace ns {
 
+// A way found by NavGrid::FindLinkedPath: corners as FindPath gives them, and where it goes
+// through a link.
+struct NavLinkedPath {
+  std::vector<Vector3> corners;
+  int link = -1;        // the link taken, -1 when the way is on foot
+  int linkCorner = -1;  // corners[linkCorner] enters the link, corners[linkCorner + 1] leaves it
+  float length = 0;     // metres on foot along the corners, plus the link's cost
+  bool complete = false;
+};
+
 // The walkable area: a grid of cells on the XZ plane at a fixed floor height.
 class NavGrid {
  public:
@@ -26,6 +36,14 @@ class NavGrid {
   static bool Raycast(const Vector3& a, const Vector3& b);
   // Bumped whenever the walkable area changes (build, clear, obstacles).
   static uint64_t version();
+
+  // Links: ways between two walkable points that the grid cannot show (a lift between floors
+  // or far rooms), at a cost in metres. Only FindLinkedPath takes them; FindPath and agents
+  // never do. A new Build drops every link. Returns the link's id.
+  static int AddLink(const Vector3& from, const Vector3& to, float cost, bool bothWays = true);
+  static void RemoveLink(int id);
+  // The shorter of the way on foot and the ways through one link; false when neither reaches b.
+  static bool FindLinkedPath(const Vector3& a, const Vector3& b, NavLinkedPath& out);
 };
 
 class NavAgent : public Component {

@@ -20,5 +20,12 @@ bool NavGrid::Raycast(const Vector3& a, const Vector3& b) {
   return NavWorld::Get().SegmentClear(a.x, a.z, b.x, b.z);
 }
 uint64_t NavGrid::version() { return NavWorld::Get().version(); }
+int NavGrid::AddLink(const Vector3& from, const Vector3& to, float cost, bool bothWays) {
+  return NavWorld::Get().AddLink(from, to, cost, bothWays);
+}
+void NavGrid::RemoveLink(int id) { NavWorld::Get().RemoveLink(id); }
+bool NavGrid::FindLinkedPath(const Vector3& a, const Vector3& b, NavLinkedPath& out) {
+  return NavWorld::Get().FindLinkedPath(a, b, out);
+}
 
 }  // namespace ns

@@ -60,6 +60,7 @@ void NavWorld::Build(int width, int depth, float cellSize, Vector3 origin,
   closed_.assign(n, 0);
   searchId_ = 0;
   ++buildId_;
+  links_.clear();
   Recompute(0, 0, w_ - 1, d_ - 1);
   for (NavObstacle* o : obstacles_) {
     o->carved_ = false;
@@ -70,6 +71,7 @@ void NavWorld::Build(int width, int depth, float cellSize, Vector3 origin,
 
 void NavWorld::ClearArea() {
   w_ = d_ = 0;
+  links_.clear();
   for (NavAgent* a : agents_) a->ResetPath();
   for (NavObstacle* o : obstacles_) o->carved_ = false;
   ++version_;
@@ -77,6 +79,7 @@ void NavWorld::ClearArea() {
 
 void NavWorld::Clear() {
   w_ = d_ = 0;
+  links_.clear();
   base_.clear();
   carve_.clear();
   free_.clear();
@@ -406,6 +409,57 @@ bool NavWorld::FindPath(const Vector3& a, const Vector3& b, std::vector<Vector3>
   }
   if (raw.size() > 1) out.push_back(raw.back());
   return found;
+}
+
+int NavWorld::AddLink(const Vector3& from, const Vector3& to, float cost, bool bothWays) {
+  if (!(cost >= 0) || !std::isfinite(cost)) {
+    Log::Error("NavGrid::AddLink: bad cost " + std::to_string(cost) + "; link ignored");
+    return -1;
+  }
+  links_.push_back({nextLinkId_, from, to, cost, bothWays});
+  return nextLinkId_++;
+}
+
+void NavWorld::RemoveLink(int id) {
+  std::erase_if(links_, [id](const Link& l) { return l.id == id; });
+}
+
+namespace {
+float PathMetres(const std::vector<Vector3>& p) {
+  float len = 0;
+  for (size_t i = 1; i < p.size(); ++i)
+    len += std::hypot(p[i].x - p[i - 1].x, p[i].z - p[i - 1].z);
+  return len;
+}
+float FlatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+}  // namespace
+
+bool NavWorld::FindLinkedPath(const Vector3& a, const Vector3& b, NavLinkedPath& out) {
+  out = NavLinkedPath{};
+  out.complete = FindPath(a, b, out.corners);
+  out.length = out.complete ? PathMetres(out.corners) : std::numeric_limits<float>::infinity();
+  std::vector<Vector3> in, away;
+  for (const Link& l : links_)
+    for (int dir = 0; dir < (l.bothWays ? 2 : 1); ++dir) {
+      const Vector3& enter = dir ? l.to : l.from;
+      const Vector3& leave = dir ? l.from : l.to;
+      // Straight lines are never longer than the way on foot: skip links that cannot win.
+      if (FlatDistance(a, enter) + l.cost + FlatDistance(leave, b) >= out.length) continue;
+      if (!FindPath(a, enter, in)) continue;
+      const float first = PathMetres(in) + l.cost;
+      if (first + FlatDistance(leave, b) >= out.length) continue;
+      if (!FindPath(leave, b, away)) continue;
+      const float total = first + PathMetres(away);
+      if (total >= out.length) continue;
+      out.length = total;
+      out.complete = true;
+      out.link = l.id;
+      out.linkCorner = int(in.size()) - 1;
+      out.corners = in;
+      out.corners.insert(out.corners.end(), away.begin(), away.end());
+    }
+  if (!out.complete) out.length = PathMetres(out.corners);
+  return out.complete;
 }
 
 void NavWorld::UpdateComponents() {

@@ -28,6 +28,10 @@ class NavWorld {
   // Returns false when b's nearest walkable point cannot be reached from a.
   bool FindPath(const Vector3& a, const Vector3& b, std::vector<Vector3>& out);
 
+  int AddLink(const Vector3& from, const Vector3& to, float cost, bool bothWays);
+  void RemoveLink(int id);
+  bool FindLinkedPath(const Vector3& a, const Vector3& b, NavLinkedPath& out);
+
   void AddAgent(NavAgent* a);
   void RemoveAgent(NavAgent* a);
   void AddObstacle(NavObstacle* o);
@@ -72,6 +76,15 @@ class NavWorld {
   uint32_t searchId_ = 0;
   std::vector<int> comp_;  // connected region of each free cell, -1 elsewhere
   uint64_t compVersion_ = 0;
+
+  struct Link {
+    int id;
+    Vector3 from, to;
+    float cost;
+    bool bothWays;
+  };
+  std::vector<Link> links_;
+  int nextLinkId_ = 1;
 
   std::vector<NavAgent*> agents_;
   std::vector<NavObstacle*> obstacles_;

@@ -66,11 +66,13 @@ class PlayerBot : public Component {
   const std::vector<Vector3>& path() const { return path_; }
   // Drops the planned path, so that the next walk plans afresh (a way just opened or shut).
   void Replan() { path_.clear(); }
+  const Vector3& goal() const { return goal_; }  // of the last plan
   size_t nextCorner() const { return corner_; }
   // A danger heard or seen at a place: the bot hides (or runs) as from the Smiler.
   // mustHide: any cabinet will do, however far and wherever the danger is.
   void Threat(const Vector3& at, bool mustHide);
   bool AllLeversPulled() const;
+  bool threatened() const { return threatened_; }  // the Smiler seen or heard just now
 
   void Awake() override;
   void Update() override;
