@@ -30,12 +30,13 @@ constexpr const char* kCanvas = "#canvas";
 constexpr double kMaxPixelRatio = 2.0;
 constexpr double kMaxPixels = 2560.0 * 1440.0;
 
+// clang-format off
 // Touch screen with a coarse pointer, or a phone or tablet by its user agent.
 EM_JS(int, JsIsMobileDevice, (), {
-  var coarse = typeof matchMedia == = "function" && matchMedia("(pointer: coarse)").matches;
+  var coarse = typeof matchMedia === "function" && matchMedia("(pointer: coarse)").matches;
   var touch = (navigator.maxTouchPoints || 0) > 0;
-  var ua = / Android | iPhone | iPad | iPod | Mobile | Silk |
-           Opera Mini / i.test(navigator.userAgent || "");
+  var phones = new RegExp("Android|iPhone|iPad|iPod|Mobile|Silk|Opera Mini", "i");
+  var ua = phones.test(navigator.userAgent || "");
   return (touch && coarse) || ua ? 1 : 0;
 });
 
@@ -43,7 +44,7 @@ EM_JS(void, JsConsole, (int level, const char* text), {
   var t = UTF8ToString(text);
   if (level >= 2)
     console.error(t);
-  else if (level == = 1)
+  else if (level === 1)
     console.warn(t);
   else
     console.info(t);
@@ -56,10 +57,10 @@ EM_JS(void, JsSetCursorVisible, (int visible), {
 
 EM_JS(void, JsRequestPointerLock, (), {
   var c = document.getElementById("canvas");
-  if (!c || !c.requestPointerLock || document.pointerLockElement == = c) return;
+  if (!c || !c.requestPointerLock || document.pointerLockElement === c) return;
   try {
     var p = c.requestPointerLock();
-    if (p&& typeof p.catch == = "function") p.catch(function(){});
+    if (p && typeof p.catch === "function") p.catch(function(){});
   } catch (e) {
   }
 });
@@ -72,7 +73,7 @@ EM_JS(int, JsIsFullscreen, (), { return document.fullscreenElement ? 1 : 0; });
 
 // Stops or restarts the browser's audio output at once, whatever the game's own volume says.
 EM_JS(void, JsAudioSuspend, (int suspend), {
-  if (typeof AL == = "undefined" || !AL.contexts) return;
+  if (typeof AL === "undefined" || !AL.contexts) return;
   for (var id in AL.contexts) {
     var ctx = AL.contexts[id];
     if (!ctx || !ctx.audioCtx) continue;
@@ -85,6 +86,7 @@ EM_JS(void, JsAudioSuspend, (int suspend), {
 
 EM_JS(void, JsOpenLink, (const char* url),
       { window.open(UTF8ToString(url), "_blank", "noopener"); });
+// clang-format on
 
 double NowSeconds() { return emscripten_get_now() / 1000.0; }
 
@@ -226,8 +228,10 @@ void WebBackend::Resize() {
 }
 
 void WebBackend::UpdatePointer() {
-  // Touch screens look with a finger; only a mouse is captured.
-  const int want = Cursor::lockState == CursorLockMode::Locked && !Application::isMobilePlatform();
+  // Touch screens look with a finger, and the bot needs no mouse: only a player's mouse is
+  // captured.
+  const int want = Cursor::lockState == CursorLockMode::Locked &&
+                   !Application::isMobilePlatform() && !LaunchOptions::Get().autoplay;
   const bool locked = PointerLocked();
   if (want != wantLock_) {
     wantLock_ = want;

@@ -6,11 +6,12 @@ namespace ns {
 
 namespace {
 
+// clang-format off
 // Calls one method of the page's host object; returns whether the page has it.
 EM_JS(int, JsHostCall, (const char* method, const char* arg, int hasArg), {
-  var host = typeof window != = "undefined" ? window.nosignalHost : undefined;
+  var host = typeof window !== "undefined" ? window.nosignalHost : undefined;
   var name = UTF8ToString(method);
-  if (!host || typeof host[name] != = "function") return 0;
+  if (!host || typeof host[name] !== "function") return 0;
   try {
     if (hasArg)
       host[name](UTF8ToString(arg));
@@ -21,6 +22,7 @@ EM_JS(int, JsHostCall, (const char* method, const char* arg, int hasArg), {
   }
   return 1;
 });
+// clang-format on
 
 bool Call(const char* method) { return JsHostCall(method, "", 0) != 0; }
 bool Call(const char* method, const std::string& arg) {

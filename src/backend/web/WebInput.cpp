@@ -141,13 +141,17 @@ KeyCode WebInput::MapCode(const std::string& c) {
 
 void WebInput::OnKey(const std::string& code, bool down) {
   const KeyCode k = MapCode(code);
-  if (k != KeyCode::None) keys_.set(static_cast<size_t>(k), down);
+  if (k == KeyCode::None) return;
+  keys_.set(static_cast<size_t>(k), down);
+  if (down) pressed_.set(static_cast<size_t>(k));
 }
 
 void WebInput::OnMouseButton(int button, bool down) {
   // The browser numbers left 0, middle 1, right 2.
   const int slot = button == 0 ? 0 : button == 2 ? 1 : button == 1 ? 2 : -1;
-  if (slot >= 0) buttons_[slot] = down;
+  if (slot < 0) return;
+  buttons_[slot] = down;
+  if (down) clicked_[slot] = true;
 }
 
 void WebInput::OnMouseMove(float cssX, float cssY, float moveX, float moveY, bool locked) {
@@ -185,14 +189,19 @@ void WebInput::OnFinger(int id, float cssX, float cssY, FingerEvent e) {
 
 void WebInput::ReleaseAll() {
   keys_.reset();
-  buttons_ = {false, false, false};
+  pressed_.reset();
+  buttons_ = clicked_ = {false, false, false};
   delta_ = Vector2(0);
   for (Finger& f : fingers_) f.ended = f.canceled = true;
 }
 
 void WebInput::Poll(InputFrame& f) {
-  f.keys = keys_;
-  f.mouseButtons = buttons_;
+  // A key or button pressed and released between two frames is still held for one frame, so
+  // a quick tap is never lost to a slow frame.
+  f.keys = keys_ | pressed_;
+  for (size_t b = 0; b < buttons_.size(); ++b) f.mouseButtons[b] = buttons_[b] || clicked_[b];
+  pressed_.reset();
+  clicked_ = {false, false, false};
   f.mousePosition = mouse_;
   f.mouseDelta = delta_;
   f.scroll = scroll_;

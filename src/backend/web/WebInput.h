@@ -50,8 +50,8 @@ class WebInput : public InputSource {
   Vector2 ToCanvas(float cssX, float cssY) const;
   void PollGamepad(InputFrame& f);
 
-  std::bitset<static_cast<size_t>(KeyCode::Count)> keys_;
-  std::array<bool, 3> buttons_{false, false, false};
+  std::bitset<static_cast<size_t>(KeyCode::Count)> keys_, pressed_;  // held; went down
+  std::array<bool, 3> buttons_{false, false, false}, clicked_{false, false, false};
   Vector2 mouse_{0}, delta_{0}, scroll_{0};
   std::string text_;
   std::vector<Finger> fingers_;

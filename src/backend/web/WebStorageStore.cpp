@@ -10,6 +10,7 @@ namespace ns {
 
 namespace {
 
+// clang-format off
 EM_JS(int, JsStorageUsable, (), {
   try {
     var s = window.localStorage;
@@ -29,7 +30,7 @@ EM_JS(char*, JsStorageLoad, (const char* prefix), {
   var s = window.localStorage;
   for (var i = 0; i < s.length; i++) {
     var k = s.key(i);
-    if (k != = null && k.indexOf(p) == = 0) {
+    if (k !== null && k.indexOf(p) === 0) {
       parts.push(k.substring(p.length));
       parts.push(s.getItem(k) || "");
     }
@@ -57,6 +58,7 @@ EM_JS(void, JsStorageRemove, (const char* key), {
   } catch (e) {
   }
 });
+// clang-format on
 
 }  // namespace
 

@@ -23,6 +23,7 @@ namespace ns {
 namespace {
 
 bool gHostCallsDelivered = false;
+bool gReadyTold = false;  // the page hears "ready" once per run, however often data arrives
 
 void RestoreVolume() {
   AudioListener::pause = false;
@@ -59,6 +60,7 @@ void HalvornSDK::ResetStatics() {
   IsPromoActive = false;
   Instance = nullptr;
   gHostCallsDelivered = false;
+  gReadyTold = false;
   HostPage::SetReceiver(nullptr);
 }
 
@@ -240,7 +242,10 @@ void HalvornSDK::SaveToLeaderboard(int score) {
 }
 
 void HalvornSDK::GameInitialized() {
-  if (HostPage* host = Host()) host->GameReady();
+  HostPage* host = Host();
+  if (!host || gReadyTold) return;
+  gReadyTold = true;
+  host->GameReady();
 }
 
 void HalvornSDK::SignedIn(bool auth) {
