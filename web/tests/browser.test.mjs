@@ -34,9 +34,12 @@ after(async () => {
   server?.close();
 });
 
-const desktop = { viewport: { width: 1280, height: 720 } };
+// Small pictures: the browser draws them in software here.
+const desktop = { viewport: { width: 960, height: 540 } };
+// A point of the desktop page by its share of the width and height (the interface scales).
+const at = (fx, fy) => [Math.round(fx * desktop.viewport.width), Math.round(fy * desktop.viewport.height)];
 const phone = {
-  viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  viewport: { width: 740, height: 360 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) " +
     "Chrome/120.0 Mobile Safari/537.36",
 };
@@ -150,7 +153,7 @@ test("a level starts from a click on a mode, and the portal hears gameplay start
   const game = await open("?args=--events");
   await until("gameReady", async () => (await hostCalls(game)).includes("gameReady"));
   await new Promise((r) => setTimeout(r, 500));
-  await game.page.mouse.click(266, 226);  // "Practice"
+  await game.page.mouse.click(...at(0.208, 0.314));  // "Practice"
   await event(game, "scene", (e) => e.index === 1);
   await until("gameplayStart", async () => (await hostCalls(game)).includes("gameplayStart"));
   await until("the intro's end", async () => (await state(game)).time > 9);
@@ -181,7 +184,7 @@ test("leaving a level: the interstitial mutes and freezes the game, and the reco
   await until("sound on", async () => (await listenerGain(game)) > 0.5);
   await game.page.keyboard.press("Escape");
   await until("paused", async () => (await state(game)).timeScale === 0);
-  await game.page.mouse.click(640, 593);  // "Main menu"
+  await game.page.mouse.click(...at(0.5, 0.824));  // the pause panel's "Main menu"
   await until("the ad", async () => (await hostCalls(game)).includes("showInterstitial"));
   assert.equal(await game.page.locator("#ad.on").count(), 1);
   await picture(game, "desktop-interstitial");
@@ -265,11 +268,11 @@ async function phoneLevel() {
 test("a phone in landscape: two fingers at once reach the game, and the right one turns the view", async () => {
   const { game, touch } = await phoneLevel();
   const before = await state(game);
-  assert.deepEqual(before.screen, [1688, 780], "the canvas follows the page at the pixel ratio, capped at 2");
+  assert.deepEqual(before.screen, [1480, 720], "the canvas follows the page at the pixel ratio, capped at 2");
   await touch("touchStart", [[1, 130, 290]]);
-  await touch("touchStart", [[1, 130, 290], [2, 640, 200]]);
+  await touch("touchStart", [[1, 130, 290], [2, 560, 180]]);
   for (let i = 1; i <= 10; i++) {
-    await touch("touchMove", [[1, 130, 290 - i * 7], [2, 640 + i * 8, 200]]);
+    await touch("touchMove", [[1, 130, 290 - i * 7], [2, 560 + i * 8, 180]]);
     await new Promise((r) => setTimeout(r, 60));
   }
   assert.equal((await state(game)).touches, 2);

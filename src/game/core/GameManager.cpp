@@ -241,6 +241,12 @@ void GameManager::GameOver() {
 
 void GameManager::ToMainMenuRequest() {
   if (loadingPanel) loadingPanel->SetActive(true);
+  // Paused (the pause panel's button), game time stands still and the delayed call would never
+  // come: the level is already stopped, so leave at once.
+  if (isPaused) {
+    ToMainMenu();
+    return;
+  }
   Invoke("ToMainMenu", 1.5f, [this] { ToMainMenu(); });
 }
 
