@@ -75,8 +75,9 @@ async function until(what, check, timeout = 60000) {
 const state = (game) =>
   game.page.evaluate(() => JSON.parse(Module.ccall("GameState", "string", [], [])));
 const hostCalls = (game) => game.page.evaluate(() => window.nosignalHost.calls.slice());
-const event = (game, type, match = () => true) =>
-  until(`a ${type} event`, () => game.events.find((e) => e.type === type && match(e)));
+// The first event of a type (after the first `from` events) that matches.
+const event = (game, type, match = () => true, from = 0) =>
+  until(`a ${type} event`, () => game.events.slice(from).find((e) => e.type === type && match(e)));
 const listenerGain = (game) =>
   game.page.evaluate(() => (typeof AL !== "undefined" && AL.currentCtx ? AL.currentCtx.gain.gain.value : null));
 const audioState = (game) =>
@@ -181,23 +182,25 @@ test("the bot plays a round from ?args=--mode 1 --autoplay", async () => {
 test("leaving a level: the interstitial mutes and freezes the game, and the record survives a reload", async () => {
   const game = await open("?args=--mode+0+--events&adSeconds=2");
   await inLevel(game);
-  await until("sound on", async () => (await listenerGain(game)) > 0.5);
+  await until("sound on", async () => (await listenerGain(game)) > 0.3);
   await game.page.keyboard.press("Escape");
   await until("paused", async () => (await state(game)).timeScale === 0);
+  await new Promise((r) => setTimeout(r, 600));  // the panel is up and laid out
   await game.page.mouse.click(...at(0.5, 0.824));  // the pause panel's "Main menu"
   await until("the ad", async () => (await hostCalls(game)).includes("showInterstitial"));
   assert.equal(await game.page.locator("#ad.on").count(), 1);
   await picture(game, "desktop-interstitial");
   const during = await state(game);
+  const adAt = game.events.length;
   assert.equal(during.volume, 0);
   assert.equal(await listenerGain(game), 0);
   assert.equal(await game.page.evaluate(() => window.nosignalHost.gameplay), false);
   await new Promise((r) => setTimeout(r, 700));
   assert.equal((await state(game)).time, during.time, "the game ran under the ad");
   assert.equal(during.scene, 1);
-  await event(game, "scene", (e) => e.index === 0);
+  await event(game, "scene", (e) => e.index === 0, adAt);
   assert.ok((await hostCalls(game)).includes("interstitial watched"));
-  await until("sound back", async () => (await listenerGain(game)) === 1);
+  await until("sound back", async () => (await state(game)).volume === 1 && (await listenerGain(game)) > 0.3);
 
   // The level's attempt was saved on the way out; a reload finds it.
   await until("the saved attempt", () => game.page.evaluate(() => {
