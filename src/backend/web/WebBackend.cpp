@@ -199,6 +199,7 @@ void WebBackend::Frame() {
   UpdatePointer();
   if (bench_ != Bench::Off) {
     BenchFrame(now, dt);
+    UpdateGameplay();
     return;
   }
   Engine::Frame(dt);
