@@ -11,6 +11,14 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri mesa-utils
 )
 
+# The browser build and its tests (./scripts/deps.sh web): Emscripten with the acorn it needs,
+# Debian's Chromium (never a downloaded browser), and fontTools to cut the fonts down. Node and
+# npm come with Emscripten's nodejs where they are not there already.
+if [ "${1:-}" = "web" ]; then
+  PACKAGES+=(emscripten node-acorn chromium python3-fonttools)
+  command -v npm >/dev/null || PACKAGES+=(npm)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -18,7 +26,17 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+web_modules() {
+  # playwright-core only, pinned by the lock file; it downloads no browser.
+  local tests
+  tests="$(cd "$(dirname "$0")/../web/tests" && pwd)"
+  if [ "${1:-}" = "web" ] && [ ! -d "$tests/node_modules/playwright-core" ]; then
+    (cd "$tests" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  web_modules "${1:-}"
   exit 0
 fi
 
@@ -28,3 +46,4 @@ echo "deps: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+web_modules "${1:-}"

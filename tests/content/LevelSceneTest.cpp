@@ -91,6 +91,22 @@ TEST_F(LevelScene, SettingsChangedInThePausePanelAreSavedWhenItCloses) {
   }
 }
 
+TEST_F(LevelScene, PausePanelMainMenuLeavesTheLevelThoughGameTimeStandsStill) {
+  Load();
+  RunSeconds(6);
+  input.Press(KeyCode::Escape);
+  RunFrames(1);
+  input.Release(KeyCode::Escape);
+  RunFrames(1);
+  ASSERT_TRUE(GameManager::Instance->IsPaused());
+  GameObject* toMenu = GameObject::Find("ToMenu");
+  ASSERT_NE(toMenu, nullptr);
+  for (auto& click : toMenu->GetComponent<Button>()->onClick) click();
+  RunSeconds(1);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 0);
+  EXPECT_EQ(Time::timeScale, 1);
+}
+
 TEST_F(LevelScene, VhsConfirmationClosesWithEitherAnswer) {
   Load();
   RunSeconds(6);

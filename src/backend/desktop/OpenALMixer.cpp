@@ -179,6 +179,8 @@ bool OpenALMixer::Finish(const char* what) {
 bool OpenALMixer::Open() {
   device_ = alcOpenDevice(nullptr);
   if (device_) context_ = alcCreateContext(device_, Attributes(0).data());
+  // An OpenAL that refuses attributes it does not know (the browser's) still plays, plainly.
+  if (device_ && !context_) context_ = alcCreateContext(device_, nullptr);
   return Finish("Audio: no sound device, the game runs silent");
 }
 

@@ -116,7 +116,6 @@ TexturePtr Disc(int size, float inner) {
 }
 
 const Color kInk(0.95f, 0.92f, 0.8f, 1);
-const Color kPanel(0.1f, 0.09f, 0.07f, 0.94f);
 
 GameManager* Manager() { return GameManager::Instance; }
 

@@ -1,8 +1,5 @@
 #include "engine/platform/Application.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -10,13 +7,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-
-extern char** environ;
+#include "engine/platform/SystemBrowser.h"
 
 namespace ns {
 
 namespace {
 RuntimePlatform gPlatform = RuntimePlatform::Desktop;
+bool gMobileDevice = false;
 std::string gLang;  // empty: from the locale
 std::string gVersion = NOSIGNAL_VERSION;
 int gTargetFps = -1;
@@ -26,35 +23,7 @@ int gNextFocus = 1;
 std::map<int, std::function<void()>> gQuit;
 int gNextQuit = 1;
 
-std::vector<pid_t> gOpeners;  // started link openers not reaped yet
-
-bool SpawnOpener(const std::string& url) {
-  // Openers that have finished since the last link are reaped here, without blocking the game.
-  std::erase_if(gOpeners, [](pid_t p) {
-    int status;
-    return waitpid(p, &status, WNOHANG) != 0;
-  });
-  // xdg-open gets the link as one argument; no shell ever sees it.
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-  // The game blocks its quit signals (the main thread takes them); the opener must not inherit
-  // that, or it could not be stopped.
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, "xdg-open", nullptr, &attr, const_cast<char**>(argv), environ);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) {
-    Log::Warning("Cannot start xdg-open to open a link");
-    return false;
-  }
-  gOpeners.push_back(pid);
-  return true;
-}
-Application::UrlOpener gOpener = SpawnOpener;
+Application::UrlOpener gOpener = OpenInSystemBrowser;
 
 std::string EnvDir(const char* var) {
   const char* v = std::getenv(var);
@@ -70,7 +39,11 @@ std::string Home() {
 
 RuntimePlatform Application::platform() { return gPlatform; }
 void Application::SetPlatform(RuntimePlatform p) { gPlatform = p; }
-bool Application::isMobilePlatform() { return gPlatform == RuntimePlatform::Phone; }
+bool Application::isMobilePlatform() {
+  return gPlatform == RuntimePlatform::Phone ||
+         (gPlatform == RuntimePlatform::Browser && gMobileDevice);
+}
+void Application::SetMobileDevice(bool mobile) { gMobileDevice = mobile; }
 bool Application::isEditor() { return gPlatform == RuntimePlatform::Development; }
 
 std::string Application::systemLanguage() {
@@ -116,7 +89,7 @@ bool Application::OpenURL(const std::string& url) {
   }
   return gOpener ? gOpener(url) : false;
 }
-void Application::SetUrlOpener(UrlOpener f) { gOpener = f ? f : SpawnOpener; }
+void Application::SetUrlOpener(UrlOpener f) { gOpener = f ? f : OpenInSystemBrowser; }
 
 void Application::Quit() { Engine::RequestQuit(0); }
 
@@ -176,10 +149,11 @@ bool Application::ParsePlatform(const std::string& s, RuntimePlatform& out) {
 
 void Application::Reset() {
   gPlatform = RuntimePlatform::Desktop;
+  gMobileDevice = false;
   gLang.clear();
   gVersion = NOSIGNAL_VERSION;
   gTargetFps = -1;
-  gOpener = SpawnOpener;
+  gOpener = OpenInSystemBrowser;
 }
 
 }  // namespace ns

@@ -10,8 +10,11 @@ class Application {
  public:
   static RuntimePlatform platform();
   static void SetPlatform(RuntimePlatform p);
-  static bool isMobilePlatform();  // phone
-  static bool isEditor();          // development platform
+  // A phone, or a browser that runs on a phone or tablet (touch screen).
+  static bool isMobilePlatform();
+  // Set by the browser backend from what the browser reports about the device.
+  static void SetMobileDevice(bool mobile);
+  static bool isEditor();  // development platform
   // ISO 639-1 code from the locale (LC_ALL, LC_MESSAGES, LANG), or --lang; "en" by default.
   static std::string systemLanguage();
   static void SetSystemLanguage(const std::string& code);

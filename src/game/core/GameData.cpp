@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Events.h"
+#include "engine/core/FloatText.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -55,12 +56,7 @@ void VisitFields(Record& d, Visitor&& v) {
 
 // A float written through double would carry binary noise ("0.10000000149011612"); going
 // through the float's shortest decimal form stores what the player set.
-double FloatForJson(float f) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, f);
-  *res.ptr = '\0';
-  return std::strtod(buf, nullptr);
-}
+double FloatForJson(float f) { return std::strtod(ShortestFloatText(f).c_str(), nullptr); }
 
 Json ToJsonValue(bool b) { return b; }
 Json ToJsonValue(int32_t i) { return i; }

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/HostPage.h"
 #include "engine/platform/LaunchOptions.h"
 #include "game/core/GameData.h"
 #include "game/frontend/MainMenuManager.h"
@@ -22,12 +23,18 @@ namespace ns {
 namespace {
 
 bool gHostCallsDelivered = false;
+bool gReadyTold = false;  // the page hears "ready" once per run, however often data arrives
 
 void RestoreVolume() {
   AudioListener::pause = false;
   // Without a record the fresh default (sound on) applies.
   bool sound = GameData::data ? GameData::data->soundEnabled : true;
   if (sound) AudioListener::volume = 1;
+}
+
+// The hosting page serves ads, the cloud copy and the leaderboard on the browser platform.
+HostPage* Host() {
+  return Application::platform() == RuntimePlatform::Browser ? HostPage::Current() : nullptr;
 }
 
 void EmitLanguage() { Events::Emit("language", {{"rus", HalvornSDK::IsRus}}); }
@@ -53,6 +60,8 @@ void HalvornSDK::ResetStatics() {
   IsPromoActive = false;
   Instance = nullptr;
   gHostCallsDelivered = false;
+  gReadyTold = false;
+  HostPage::SetReceiver(nullptr);
 }
 
 void HalvornSDK::Awake() {
@@ -63,6 +72,7 @@ void HalvornSDK::Awake() {
     return;
   }
   DontDestroyOnLoad(gameObject());
+  HostPage::SetReceiver(&HalvornSDK::CallHostEntryPoint);
   if (Application::isEditor()) {
     if (_mobileDebug) IsMobile = true;
     if (!_engDebug) IsRus = true;
@@ -96,6 +106,7 @@ Routine HalvornSDK::SDKInitialization() {
   EmitLanguage();
   ApplyLanguage();
   IsAuth = false;
+  if (HostPage* host = Host()) host->SignIn();
   GameData::LoadData();
   DeliverLaunchHostCalls();
 }
@@ -155,7 +166,9 @@ void HalvornSDK::ShowAd(std::function<void()> callback) {
     AudioListener::volume = 0;
     AudioListener::pause = true;
     prevAdShowTime = float(now);
-    if (AdsInterstitialController::Instance) {
+    if (HostPage* host = Host()) {
+      host->ShowInterstitial();
+    } else if (AdsInterstitialController::Instance) {
       AdsInterstitialController::Instance->ShowInterstitial([this] { AdShown(); });
     } else {
       // Without a controller the request can never end by itself; end it here.
@@ -183,7 +196,9 @@ void HalvornSDK::ShowRewarded(RewardedCallback callback) {
   isRewarded = false;
   AudioListener::volume = 0;
   AudioListener::pause = true;
-  if (AdsRewardedController::Instance) {
+  if (HostPage* host = Host()) {
+    host->ShowRewarded();
+  } else if (AdsRewardedController::Instance) {
     AdsRewardedController::Instance->ShowRewardedAd([this] { Rewarded(); },
                                                     [this] { RewardedClosed(); });
   } else {
@@ -204,22 +219,39 @@ void HalvornSDK::RewardedClosed() {
 }
 
 void HalvornSDK::SaveData(const std::string& str) {
-  if (IsInit && IsAuth)
+  if (IsInit && IsAuth) {
     Log::Info("Saving to cloud: " + Log::Outside(str, 1000) + "...");
-  else
+    if (HostPage* host = Host()) host->SaveCloud(str);
+  } else {
     Log::Info("Cloud save failed");
+  }
 }
 
-bool HalvornSDK::LoadData() { return false; }
+bool HalvornSDK::LoadData() {
+  HostPage* host = Host();
+  return host && host->LoadCloud();
+}
 
 void HalvornSDK::SaveToLeaderboard(int score) {
-  if (Application::isEditor() || !IsInit || !IsAuth)
+  if (Application::isEditor() || !IsInit || !IsAuth) {
     Log::Info("Leaderboard save failed");
-  else
+  } else {
     Log::Info("Saved to lb: " + std::to_string(score));
+    if (HostPage* host = Host()) host->SubmitScore(score);
+  }
 }
 
-void HalvornSDK::GameInitialized() {}
+void HalvornSDK::GameInitialized() {
+  HostPage* host = Host();
+  if (!host || gReadyTold) return;
+  gReadyTold = true;
+  host->GameReady();
+}
+
+void HalvornSDK::SignedIn(bool auth) {
+  IsAuth = auth;
+  Log::Info(auth ? "Player signed in" : "Player not signed in");
+}
 
 void HalvornSDK::DataLoaded(const std::string& data) {
   Log::Info("Loaded from cloud: " + Log::Outside(data));
@@ -275,6 +307,13 @@ bool HalvornSDK::CallHostEntryPoint(const std::string& name, const std::string& 
     sdk->Rewarded();
   } else if (name == "RewardedClosed") {
     sdk->RewardedClosed();
+  } else if (name == "SignedIn") {
+    int id = 0;
+    if (!ParseInt(arg, id)) {
+      Log::Warning("Host call SignedIn ignored: not an integer: \"" + arg + "\"");
+      return false;
+    }
+    sdk->SignedIn(id != 0);
   } else {
     Log::Warning("Unknown host call ignored: " + Log::Outside(name, 64));
     return false;

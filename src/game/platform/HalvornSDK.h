@@ -63,6 +63,8 @@ class HalvornSDK : public Component, public SingleInstance<HalvornSDK> {
   void DataSaved();
   void DevLinkLoaded(const std::string& link);
   void PromoActive();
+  // The page's answer to a sign-in request (browser platform).
+  void SignedIn(bool auth);
 
   // Runs one host entry point by name with at most one text argument, as a browser host calls
   // it. Unknown names and bad arguments are logged and change nothing. Returns whether the
