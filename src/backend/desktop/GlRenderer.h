@@ -54,7 +54,7 @@ class GlRenderer {
 
   GpuMesh* MeshFor(const DrawItem& item);
   GLuint TextureFor(const Texture* tex, const TexturePtr* owner, int quality);
-  GlProgram* SceneProgram(const Material& m, int quality);
+  GlProgram* SceneProgram(const Material& m, int quality, bool particle);
   void EnsureTarget(Target& t, int width, int height, bool depth, GLenum format);
   void DrawScene(const FrameList& frame, const Matrix4& viewProj, int width, int height);
   void DrawOutlines(const FrameList& frame, const Matrix4& viewProj, GLuint fbo, int width,
