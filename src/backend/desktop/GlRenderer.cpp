@@ -245,7 +245,7 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawItem& item) {
   }
   BindMeshBuffers(g.vao, g.vbo, g.ibo);
   // Particle quads are built again every frame.
-  const GLenum usage = item.renderer ? GL_STATIC_DRAW : GL_STREAM_DRAW;
+  const GLenum usage = item.particles ? GL_STREAM_DRAW : GL_STATIC_DRAW;
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(nv * sizeof(Vertex)), mesh->vertices.data(),
                usage);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices->size() * sizeof(uint32_t)),
@@ -367,7 +367,7 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
     draws.push_back({g->vao, g->indexCount, 0, it->material,
                      it->material->mainTexture ? &it->material->mainTexture : nullptr, it->model,
                      WorldBoundsOf(*it->mesh, it->model), false});
-    draws.back().particles = it->renderer == nullptr;
+    draws.back().particles = it->particles;
   }
   // Few program switches, and near to far inside each so that the depth test rejects what
   // is hidden before it is shaded: on a software rasteriser overdraw is most of the cost.
@@ -403,7 +403,7 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
     SceneDraw d{g->vao, g->indexCount, 0, it->material,
                 it->material->mainTexture ? &it->material->mainTexture : nullptr, it->model,
                 t.bounds, false};
-    d.particles = it->renderer == nullptr;
+    d.particles = it->particles;
     draws.push_back(d);
   }
   const Vector4 fog =
