@@ -400,11 +400,10 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
     const DrawItem* it = t.item;
     GpuMesh* g = MeshFor(*it);
     if (!g->indexCount) continue;
-    SceneDraw d{g->vao, g->indexCount, 0, it->material,
-                it->material->mainTexture ? &it->material->mainTexture : nullptr, it->model,
-                t.bounds, false};
-    d.particles = it->particles;
-    draws.push_back(d);
+    draws.push_back({g->vao, g->indexCount, 0, it->material,
+                     it->material->mainTexture ? &it->material->mainTexture : nullptr, it->model,
+                     t.bounds, false});
+    draws.back().particles = it->particles;
   }
   const Vector4 fog =
       RenderSettings::fog

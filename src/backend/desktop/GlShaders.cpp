@@ -15,7 +15,6 @@ namespace {
   "uniform highp usampler2D uLightGrid;\n"                                                 \
   "uniform vec4 uGrid;\n" /* origin x, origin z, 1 / cell size */                          \
   "uniform ivec2 uGridSize;\n"                                                             \
-  /* A mote in the air scatters the light that reaches it whatever way it faces. */        \
   "#ifdef PARTICLE\n"                                                                      \
   "float Facing(vec3 n, vec3 L) { return 0.8; }\n"                                         \
   "#else\n"                                                                                \
@@ -91,7 +90,8 @@ const char* const kSceneFS =
     "void main() {\n"
     "  vec4 base = uColor * vColor * texture(uTex, vUV);\n"
     "#ifdef PARTICLE\n"
-    // Particles are soft round spots on their quads.
+    // Particles are soft round spots on their quads. Lit ones scatter the light that reaches
+    // them whatever way they face (Facing() in the lighting).
     "  vec2 q = vUV * 2.0 - 1.0;\n"
     "  float soft = clamp(1.0 - dot(q, q), 0.0, 1.0);\n"
     "  base.a *= soft * soft;\n"

@@ -100,17 +100,17 @@ const std::map<uint32_t, const char* const*>& Letters() {
   static Rows Yu = {"#..#.", "#.#.#", "#.#.#", "###.#", "#.#.#", "#.#.#", "#..#."};
   static Rows Ya = {".####", "#...#", "#...#", ".####", "..#.#", ".#..#", "#...#"};
   static const std::map<uint32_t, const char* const*> m = {
-      {'A', A},      {'B', B},     {'C', C},       {'D', D},       {'E', E},      {'F', F},
-      {'G', G},      {'H', H},     {'I', I},       {'J', J},       {'K', K},      {'L', L},
-      {'M', M},      {'N', N},     {'O', O},       {'P', P},       {'Q', Q},      {'R', R},
-      {'S', S},      {'T', T},     {'U', U},       {'V', V},       {'W', W},      {'X', X},
-      {'Y', Y},      {'Z', Z},     {'.', dot},     {',', comma},   {'!', bang},   {'?', quest},
-      {'\'', apos},  {'-', dash},  {0x410, A},     {0x411, Be},    {0x412, B},    {0x413, Ge},
-      {0x414, De},   {0x415, E},   {0x401, E},     {0x416, Zhe},   {0x417, Ze},   {0x418, Ii},
-      {0x419, Ij},   {0x41A, K},   {0x41B, El},    {0x41C, M},     {0x41D, H},    {0x41E, O},
-      {0x41F, Pe},   {0x420, P},   {0x421, C},     {0x422, T},     {0x423, Uu},   {0x424, Ef},
-      {0x425, X},    {0x426, Tse}, {0x427, Che},   {0x428, Sha},   {0x429, Shcha}, {0x42A, Hard},
-      {0x42B, Yery}, {0x42C, Soft}, {0x42D, Ee},   {0x42E, Yu},    {0x42F, Ya}};
+      {'A', A},      {'B', B},      {'C', C},     {'D', D},     {'E', E},       {'F', F},
+      {'G', G},      {'H', H},      {'I', I},     {'J', J},     {'K', K},       {'L', L},
+      {'M', M},      {'N', N},      {'O', O},     {'P', P},     {'Q', Q},       {'R', R},
+      {'S', S},      {'T', T},      {'U', U},     {'V', V},     {'W', W},       {'X', X},
+      {'Y', Y},      {'Z', Z},      {'.', dot},   {',', comma}, {'!', bang},    {'?', quest},
+      {'\'', apos},  {'-', dash},   {0x410, A},   {0x411, Be},  {0x412, B},     {0x413, Ge},
+      {0x414, De},   {0x415, E},    {0x401, E},   {0x416, Zhe}, {0x417, Ze},    {0x418, Ii},
+      {0x419, Ij},   {0x41A, K},    {0x41B, El},  {0x41C, M},   {0x41D, H},     {0x41E, O},
+      {0x41F, Pe},   {0x420, P},    {0x421, C},   {0x422, T},   {0x423, Uu},    {0x424, Ef},
+      {0x425, X},    {0x426, Tse},  {0x427, Che}, {0x428, Sha}, {0x429, Shcha}, {0x42A, Hard},
+      {0x42B, Yery}, {0x42C, Soft}, {0x42D, Ee},  {0x42E, Yu},  {0x42F, Ya}};
   return m;
 }
 
@@ -128,7 +128,11 @@ std::vector<uint32_t> EffectsTextures::Codepoints(const std::string& s) {
   std::vector<uint32_t> out;
   for (size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    int n = c < 0x80             ? 0
+            : (c & 0xE0) == 0xC0 ? 1
+            : (c & 0xF0) == 0xE0 ? 2
+            : (c & 0xF8) == 0xF0 ? 3
+                                 : -1;
     if (n < 0 || (n > 0 && i + size_t(n) >= s.size())) {
       out.push_back(0xFFFD);
       ++i;
@@ -152,7 +156,8 @@ TexturePtr EffectsTextures::Vignette(int size) {
   t->repeat = false;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      const float u = (float(x) + 0.5f) / float(size) * 2 - 1, v = (float(y) + 0.5f) / float(size) * 2 - 1;
+      const float u = (float(x) + 0.5f) / float(size) * 2 - 1,
+                  v = (float(y) + 0.5f) / float(size) * 2 - 1;
       const float r = std::sqrt(u * u + v * v) / 1.41421356f;
       // Clear over most of the picture, closing in from the corners.
       const float a = Smoothstep(0.3f, 1.f, r);
@@ -166,7 +171,8 @@ TexturePtr EffectsTextures::Dot(int size) {
   t->repeat = false;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      const float u = (float(x) + 0.5f) / float(size) * 2 - 1, v = (float(y) + 0.5f) / float(size) * 2 - 1;
+      const float u = (float(x) + 0.5f) / float(size) * 2 - 1,
+                  v = (float(y) + 0.5f) / float(size) * 2 - 1;
       const float r = std::sqrt(u * u + v * v);
       Put(*t, x, y, 1, 1, 1, std::clamp((1 - r) * float(size) * 0.25f, 0.f, 1.f));
     }
@@ -219,7 +225,8 @@ void BlockWord(const std::vector<uint32_t>& word, int x0, int y0, int w, int h, 
     for (int x = x0; x < x0 + w; ++x) {
       const float su = (float(x - x0) + 0.5f) / cell;
       const int k = std::min(int(su), int(word.size()) - 1);
-      const int col = int((su - float(k)) * 6.f), row = int((float(y - y0) + 0.5f) / float(h) * 7.f);
+      const int col = int((su - float(k)) * 6.f),
+                row = int((float(y - y0) + 0.5f) / float(h) * 7.f);
       const char* const* g = EffectsTextures::Letter(word[size_t(k)]);
       lit(x, y, g && col < 5 && row < 7 && g[row][col] == '#');
     }
@@ -271,7 +278,8 @@ TexturePtr EffectsTextures::Note(const std::vector<std::string>& lines, uint32_t
     longest = std::max(longest, cps.back().size());
   }
   const float margin = fs * 0.08f;
-  const float px = std::min((fs - 2 * margin) / (float(longest) * 6.f), (fs - 2 * margin) / (float(n) * 10.f));
+  const float px =
+      std::min((fs - 2 * margin) / (float(longest) * 6.f), (fs - 2 * margin) / (float(n) * 10.f));
   const float lineH = px * 10.f;
   const float top = (fs - lineH * float(n)) * 0.5f + px * 1.5f;
   const float radius = px * 0.75f;
@@ -288,10 +296,13 @@ TexturePtr EffectsTextures::Note(const std::vector<std::string>& lines, uint32_t
         for (int col = 0; col < 5; ++col) {
           if (g[row][col] != '#') continue;
           // Rows lean to the right, as a hurried hand writes.
-          const float cx = left + (float(k) * 6.f + float(col) + 0.5f) * px + jx + float(6 - row) * px * 0.12f;
+          const float cx =
+              left + (float(k) * 6.f + float(col) + 0.5f) * px + jx + float(6 - row) * px * 0.12f;
           const float cy = top + float(li) * lineH + (float(row) + 0.5f) * px + jy;
-          const int xa = std::max(0, int(cx - radius - 1)), xb = std::min(size - 1, int(cx + radius + 1));
-          const int ya = std::max(0, int(cy - radius - 1)), yb = std::min(size - 1, int(cy + radius + 1));
+          const int xa = std::max(0, int(cx - radius - 1)),
+                    xb = std::min(size - 1, int(cx + radius + 1));
+          const int ya = std::max(0, int(cy - radius - 1)),
+                    yb = std::min(size - 1, int(cy + radius + 1));
           for (int y = ya; y <= yb; ++y)
             for (int x = xa; x <= xb; ++x) {
               const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
@@ -309,7 +320,9 @@ TexturePtr EffectsTextures::Note(const std::vector<std::string>& lines, uint32_t
       const float wet = 0.85f + 0.15f * Hash01(uint32_t(x), uint32_t(y), seed + 3);
       const float inkC[3] = {0.12f, 0.1f, 0.14f};
       for (int i = 0; i < 3; ++i)
-        p[i] = uint8_t(std::clamp(float(p[i]) / 255.f * (1 - a * wet) + inkC[i] * a * wet, 0.f, 1.f) * 255.f + 0.5f);
+        p[i] = uint8_t(
+            std::clamp(float(p[i]) / 255.f * (1 - a * wet) + inkC[i] * a * wet, 0.f, 1.f) * 255.f +
+            0.5f);
     }
   return t;
 }

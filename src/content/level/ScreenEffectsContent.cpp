@@ -34,8 +34,8 @@ namespace ns::content {
 namespace {
 
 // Canvas orders around the level's interface (0) and its screen fade (100).
-constexpr int kVignetteOrder = -5;  // under the interface: it tints the picture, not the HUD
-constexpr int kTapeOrder = 50;      // the recording marks stay while the interface is hidden
+constexpr int kVignetteOrder = -5;   // under the interface: it tints the picture, not the HUD
+constexpr int kTapeOrder = 50;       // the recording marks stay while the interface is hidden
 constexpr int kNoSignalOrder = 110;  // the teleport's blackout is the fade at full black
 
 // Snow on a dead channel: the panel's picture changes every few hundredths of a second.
@@ -132,7 +132,8 @@ ExitDoorTextures ExitDoorFor(const MaterialPtr& mat) {
   return it->second;
 }
 
-void Translate(GameObject* host, const MaterialPtr& mat, const TexturePtr& ru, const TexturePtr& en) {
+void Translate(GameObject* host, const MaterialPtr& mat, const TexturePtr& ru,
+               const TexturePtr& en) {
   if (!mat || !ru || !en) return;
   auto* t = host->AddComponent<MaterialTranslator>();
   t->mat = mat;
@@ -160,7 +161,8 @@ void BuildNoSignal(GameObject* uiRoot) {
   auto* flicker = snow->gameObject()->AddComponent<SnowFlicker>();
   flicker->img = snow;
   flicker->frames = fx.snow;
-  Image* band = ui::MakeImage(canvas, "Band", {{0, 0}, {1920, 170}}, Color(0.02f, 0.03f, 0.08f, 0.85f));
+  Image* band =
+      ui::MakeImage(canvas, "Band", {{0, 0}, {1920, 170}}, Color(0.02f, 0.03f, 0.08f, 0.85f));
   band->raycastTarget = false;
   Text* label = ui::MakeLabel(canvas, "NoSignalLabel", "NO SIGNAL", {{0, 0}, {1400, 150}}, 110,
                               TextAnchor::MiddleCenter, Color(0.92f, 0.94f, 1, 1));
@@ -172,7 +174,8 @@ void BuildNoSignal(GameObject* uiRoot) {
   label->gameObject()->AddComponent<GlitchTextEffect>();
   canvas->SetActive(false);
 
-  RectTransform* holder = ui::AddStretchRect(GameObject::Create("NoSignalPanel", &uiRoot->transform()));
+  RectTransform* holder =
+      ui::AddStretchRect(GameObject::Create("NoSignalPanel", &uiRoot->transform()));
   holder->gameObject()->AddComponent<NoSignalPanel>()->obj = canvas;
 }
 
@@ -272,8 +275,8 @@ void BuildNotes(LevelContext& ctx) {
     }
     // A note is pinned a little crooked.
     const float roll = float((id * 7 + n * 3) % 9) - 4.f;
-    GameObject* go = Child(root, "Note_" + std::to_string(n++), OnWall(*e, 0.012f) + Vector3(0, 1.45f, 0),
-                           Quat::Euler(0, e->yaw, roll));
+    GameObject* go = Child(root, "Note_" + std::to_string(n++),
+                           OnWall(*e, 0.012f) + Vector3(0, 1.45f, 0), Quat::Euler(0, e->yaw, roll));
     Draw(go, fx.noteQuad, fx.notes[size_t(id)]);
     placed.push_back(go);
     Translate(go, fx.notes[size_t(id)], fx.noteRu[size_t(id)], fx.noteEn[size_t(id)]);

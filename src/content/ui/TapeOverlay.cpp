@@ -9,7 +9,8 @@ namespace ns::content {
 VHSOverlay* BuildTapeOverlay(int sortingOrder, Vector2 anchor, Vector2 dotPos) {
   static const TexturePtr dotTex = EffectsTextures::Dot(64);
   GameObject* canvas = ui::MakeCanvas("TapeOverlay", sortingOrder);
-  Image* dot = ui::MakeImage(canvas, "RedDot", {dotPos, {30, 30}, anchor}, Color(0.92f, 0.08f, 0.06f, 0.95f));
+  Image* dot = ui::MakeImage(canvas, "RedDot", {dotPos, {30, 30}, anchor},
+                             Color(0.92f, 0.08f, 0.06f, 0.95f));
   dot->sprite = dotTex;
   dot->raycastTarget = false;
   ui::MakeLabel(canvas, "Rec", "REC", {dotPos + Vector2(28, 0), {160, 50}, anchor, {0, 0.5f}}, 40,

@@ -12,6 +12,7 @@ namespace ns::content {
 // with "REC" beside it, on a canvas of their own (above the interface, under the screen fade,
 // so that they stay while the interface is hidden). `dotPos` places the dot from `anchor` in
 // reference pixels; the word follows to its right.
-VHSOverlay* BuildTapeOverlay(int sortingOrder, Vector2 anchor = {0, 1}, Vector2 dotPos = {96, -104});
+VHSOverlay* BuildTapeOverlay(int sortingOrder, Vector2 anchor = {0, 1},
+                             Vector2 dotPos = {96, -104});
 
 }  // namespace ns::content

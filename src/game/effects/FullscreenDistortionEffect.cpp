@@ -13,7 +13,8 @@ void FullscreenDistortionEffect::Awake() {
 
 void FullscreenDistortionEffect::Update() {
   if (amplitude != TargetAmplitude) {
-    amplitude += (TargetAmplitude - amplitude) * Mathf::Clamp01(Time::deltaTime * amplitudeLerpSpeed);
+    amplitude +=
+        (TargetAmplitude - amplitude) * Mathf::Clamp01(Time::deltaTime * amplitudeLerpSpeed);
     if (TargetAmplitude == 0 && std::fabs(amplitude) < 0.0001f)
       amplitude = 0;
     else if (std::fabs(amplitude - TargetAmplitude) < 0.0001f)

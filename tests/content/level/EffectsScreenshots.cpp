@@ -75,8 +75,8 @@ TEST(EffectsScreenshots, WritesTheLevelsScreenEffects) {
   auto& o = LaunchOptions::Get();
   const std::string d = std::string(dir) + "/";
   o.mode = 0;
-  o.screenshots = {{d + "dust_" + l + ".png", 7.5},       {d + "vignette_" + l + ".png", 9.2},
-                   {d + "nosignal_" + l + ".png", 11.0},  {d + "nosignal2_" + l + ".png", 11.04},
+  o.screenshots = {{d + "dust_" + l + ".png", 7.5},      {d + "vignette_" + l + ".png", 9.2},
+                   {d + "nosignal_" + l + ".png", 11.0}, {d + "nosignal2_" + l + ".png", 11.04},
                    {d + "arrival_" + l + ".png", 12.45}, {d + "note_" + l + ".png", 16.9},
                    {d + "exit_" + l + ".png", 20.9}};
   content::RegisterScenes();

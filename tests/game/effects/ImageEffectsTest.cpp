@@ -82,7 +82,8 @@ TEST_F(ImageEffectsTest, BobbingStaysInPhaseUnlessRandomisedAtStart) {
     EXPECT_NEAR(ya - 1, yb - 2.5f, 1e-5f);
     EXPECT_NEAR(ya, 1 + 0.25f * std::sin(Time::time), 1e-5f);
     EXPECT_EQ(a->transform()->position().x, 3);
-    randomisedDiffer |= std::fabs(c->transform()->position().y - d->transform()->position().y) > 0.01f;
+    randomisedDiffer |=
+        std::fabs(c->transform()->position().y - d->transform()->position().y) > 0.01f;
   }
   EXPECT_TRUE(randomisedDiffer);
   EXPECT_GE(c->phaseOffset, 0);

@@ -49,7 +49,8 @@ TEST_F(VHSOverlayTest, RedDotHidesAfterOneSecondThenBlinksEverySecond) {
   struct Step {
     float at;
     bool shown;
-  } steps[] = {{0.9f, true}, {1.1f, false}, {1.9f, false}, {2.1f, true}, {3.1f, false}, {4.1f, true}};
+  } steps[] = {{0.9f, true}, {1.1f, false}, {1.9f, false},
+               {2.1f, true}, {3.1f, false}, {4.1f, true}};
   float now = 0;
   for (const Step& s : steps) {
     RunSeconds(s.at - now, 0.02f);

@@ -446,7 +446,11 @@ TEST_F(SmilerScene, AKillerOutOfSightStepsIntoViewForTheJumpscare) {
     Vector3 expected;  // where it stands if it moves (x, z)
   } cases[] = {
       {"in plain sight stays", {0, 0, 3}, {}, false, {}},
-      {"behind a pillar comes in front", {0, 0, 4}, {{{0, 1.5f, 2}, {1, 3, 0.5f}}}, true, {0, 0, 1.2f}},
+      {"behind a pillar comes in front",
+       {0, 0, 4},
+       {{{0, 1.5f, 2}, {1, 3, 0.5f}}},
+       true,
+       {0, 0, 1.2f}},
       {"pillar and a wall ahead: to one side",
        {0, 0, 4},
        {{{0, 1.5f, 2}, {1, 3, 0.5f}}, {{0, 1.5f, 0.9f}, {1.2f, 3, 0.2f}}},
