@@ -19,7 +19,7 @@ namespace ns {
 namespace {
 
 enum ShaderKind { kStandard = 0, kUnlit = 1, kEmissive = 2 };
-enum PostBits { kPostBrightness = 1, kPostWave = 2, kPostVhs = 4 };
+enum PostBits { kPostBrightness = 1, kPostWave = 2, kPostVhs = 4, kPostOverlay = 8 };
 // Interface vertex: position, uv, colour, mode, position inside the quad, radial fill.
 constexpr int kUiFloats = 12;
 
@@ -575,8 +575,8 @@ void GlRenderer::DrawOutlines(const FrameList& frame, const Matrix4& viewProj, G
   glBindVertexArray(0);
 }
 
-void GlRenderer::DrawUI(const UIDrawList& ui, int width, int height) {
-  if (ui.quads.empty()) return;
+void GlRenderer::DrawUI(const UIDrawList& ui, int width, int height, size_t first) {
+  if (ui.quads.size() <= first) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -588,7 +588,7 @@ void GlRenderer::DrawUI(const UIDrawList& ui, int width, int height) {
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
 
-  size_t i = 0;
+  size_t i = first;
   while (i < ui.quads.size()) {
     const Texture* tex = ui.quads[i].texture;
     uiVerts_.clear();
@@ -661,6 +661,17 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
   }
   if (frame.vhs) postBits |= kPostVhs;
   const bool fxaa = frame.fxaa;
+  // A full-screen picture at the bottom of the interface (the almond-water vignette) is blended
+  // in the image pass, when one runs, instead of costing one more full-screen layer.
+  const UIQuad* under = nullptr;
+  if (postBits && ui && !ui->quads.empty()) {
+    const UIQuad& q = ui->quads.front();
+    if (q.underInterface && q.radialFill >= 1 && q.min.x <= 0 && q.min.y <= 0 &&
+        q.max.x >= float(width) && q.max.y >= float(height) && q.uvMin == Vector2(0) &&
+        q.uvMax == Vector2(1))
+      under = &q;
+  }
+  if (under) postBits |= kPostOverlay;
   const bool offscreen = postBits != 0 || fxaa;
 
   const Matrix4 viewProj = ClipFromWorld(frame);
@@ -699,6 +710,7 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
         if (postBits & kPostBrightness) defines += "#define BRIGHTNESS\n";
         if (postBits & kPostWave) defines += "#define WAVE\n";
         if (postBits & kPostVhs) defines += "#define VHS\n";
+        if (postBits & kPostOverlay) defines += "#define OVERLAY\n";
         prog->Build("Post:" + std::to_string(postBits), defines, shaders::kFullscreenVS,
                     shaders::kPostFS);
       }
@@ -720,6 +732,16 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
                     VHSEffect::vignetteRadius);
         glUniform1f(prog->Uniform("uNoise"), VHSEffect::noiseAmount);
         glUniform1f(prog->Uniform("uDistortion"), VHSEffect::distortionAmount);
+        if (under) {
+          ++stats_.uiFolded;
+          glActiveTexture(GL_TEXTURE1);
+          glBindTexture(GL_TEXTURE_2D,
+                        under->texture ? TextureFor(under->texture, nullptr, 1) : whiteTex_);
+          glUniform1i(prog->Uniform("uOverlayTex"), 1);
+          glUniform4f(prog->Uniform("uOverlay"), under->color.r, under->color.g, under->color.b,
+                      under->color.a);
+          glActiveTexture(GL_TEXTURE0);
+        }
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.imagePasses;
         if (fxaa) src = postTarget_->color;
@@ -740,7 +762,7 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
 
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, width, height);
-  if (ui) DrawUI(*ui, width, height);
+  if (ui) DrawUI(*ui, width, height, under ? 1 : 0);
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(GLuint fbo, int width, int height) {

@@ -167,6 +167,8 @@ const char* const kPostFS =
     "uniform vec2 uVignette;\n"  // intensity, radius
     "uniform float uNoise;\n"
     "uniform float uDistortion;\n"
+    "uniform sampler2D uOverlayTex;\n"
+    "uniform vec4 uOverlay;\n"  // colour of the full-screen picture under the interface
     "out vec4 fragColor;\n"
     "float Hash(vec2 p) {\n"
     "  vec3 q = fract(vec3(p.xyx) * 0.1031);\n"
@@ -195,6 +197,14 @@ const char* const kPostFS =
     "#endif\n"
     "#ifdef BRIGHTNESS\n"
     "  c = min(c * uBrightness, vec3(1.0));\n"
+    "#endif\n"
+    "  return c;\n"
+    "}\n"
+    // Blended as the interface would blend it, just before the interface is drawn.
+    "vec3 Overlay(vec3 c) {\n"
+    "#ifdef OVERLAY\n"
+    "  vec4 o = uOverlay * texture(uOverlayTex, vUV);\n"
+    "  c = mix(c, o.rgb, o.a);\n"
     "#endif\n"
     "  return c;\n"
     "}\n"
@@ -240,9 +250,9 @@ const char* const kPostFS =
     "  }\n"
     "  float r = length(vUV - 0.5) * 1.41421356;\n"
     "  col *= 1.0 - uVignette.x * smoothstep(uVignette.y - 0.45, uVignette.y + 0.25, r);\n"
-    "  fragColor = vec4(clamp(col, 0.0, 1.0), 1.0);\n"
+    "  fragColor = vec4(Overlay(clamp(col, 0.0, 1.0)), 1.0);\n"
     "#else\n"
-    "  fragColor = vec4(Src(Wave(vUV)), 1.0);\n"
+    "  fragColor = vec4(Overlay(Src(Wave(vUV))), 1.0);\n"
     "#endif\n"
     "}\n";
 

@@ -154,6 +154,8 @@ std::vector<uint32_t> EffectsTextures::Codepoints(const std::string& s) {
 TexturePtr EffectsTextures::Vignette(int size) {
   TexturePtr t = Blank("Vignette", size, size);
   t->repeat = false;
+  // Only ever magnified over the whole screen: no mip levels to choose between per pixel.
+  t->mipmaps = false;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const float u = (float(x) + 0.5f) / float(size) * 2 - 1,

@@ -74,7 +74,7 @@ struct EffectsAssets {
   static const EffectsAssets& Get() {
     static const EffectsAssets a = [] {
       EffectsAssets e;
-      e.vignette = EffectsTextures::Vignette(256);
+      e.vignette = EffectsTextures::Vignette(64);
       e.arrow = EffectsTextures::MarkArrow(64);
       for (uint32_t s = 0; s < 4; ++s) e.snow.push_back(EffectsTextures::Snow(320, 180, 101 + s));
       // Lit by the lamps: motes show in their light and fade into the dark between them.
@@ -149,6 +149,7 @@ void BuildVignette() {
   Image* img = ui::MakeFullPanel(canvas, "AWVignette", Color(0.45f, 0.85f, 1, 0));
   img->sprite = EffectsAssets::Get().vignette;
   img->raycastTarget = false;
+  img->underInterface = true;
   img->gameObject()->AddComponent<AWVignette>();
 }
 

@@ -3,7 +3,7 @@
 namespace ns::test {
 namespace {
 
-using ParticleDraw = GlFixture;
+using EffectsDraw = GlFixture;
 
 // One particle quad the way particle systems build them: world space, counter-clockwise as the
 // camera sees it (so a culled draw would lose it), facing the camera at the origin.
@@ -26,7 +26,7 @@ DrawItem Item(const Mesh& mesh, const Material& mat) {
   return it;
 }
 
-TEST_F(ParticleDraw, MotesAreSoftRoundSpotsBlendedFarToNear) {
+TEST_F(EffectsDraw, MotesAreSoftRoundSpotsBlendedFarToNear) {
   auto red = Mat("Unlit", Color(1, 0, 0, 1));
   auto green = Mat("Unlit", Color(0, 1, 0, 1));
   red->transparent = green->transparent = true;
@@ -50,6 +50,44 @@ TEST_F(ParticleDraw, MotesAreSoftRoundSpotsBlendedFarToNear) {
   const glm::ivec4 corner = At(kW / 2 + px * 9 / 10, kH / 2 - px * 9 / 10);
   EXPECT_EQ(corner.g, 0);
   EXPECT_EQ(renderer.stats().drawCalls, 1);
+}
+
+TEST_F(EffectsDraw, AFullScreenPictureUnderTheInterfaceRidesInTheImagePass) {
+  // The almond-water vignette: drawn by the VHS pass it looks as the interface would draw it,
+  // with one interface layer less.
+  auto tex = std::make_shared<Texture>();
+  tex->width = tex->height = 8;
+  tex->rgba.assign(8 * 8 * 4, 255);
+  for (int i = 0; i < 8 * 8; ++i) tex->rgba[size_t(i) * 4 + 3] = uint8_t(i * 4);  // alpha ramp
+  auto quad = Quad();
+  auto grey = Mat("Unlit", Color(0.5f, 0.5f, 0.5f, 1));
+  FrameList f = Frame();
+  f.vhs = true;
+  f.opaque.push_back({quad.get(), grey.get(), Place({0, 0, 3}, 4), false, nullptr});
+  UIDrawList ui;
+  UIQuad under;
+  under.min = {0, 0};
+  under.max = {float(kW), float(kH)};
+  under.color = Color(0.2f, 0.8f, 1, 0.6f);
+  under.texture = tex.get();
+  UIQuad label = under;
+  label.min = {10, 10};
+  label.max = {30, 20};
+  label.texture = nullptr;
+  label.color = Color(1, 0, 0, 1);
+  ui.quads = {under, label};
+  const std::vector<uint8_t> asLayer = Draw(f, &ui);
+  EXPECT_EQ(renderer.stats().uiFolded, 0);
+  const int passes = renderer.stats().imagePasses;
+  ui.quads[0].underInterface = true;
+  const std::vector<uint8_t> folded = Draw(f, &ui);
+  EXPECT_EQ(renderer.stats().uiFolded, 1);
+  EXPECT_EQ(renderer.stats().imagePasses, passes);
+  int worst = 0;
+  for (size_t i = 0; i < folded.size(); ++i)
+    worst = std::max(worst, std::abs(folded[i] - asLayer[i]));
+  EXPECT_LE(worst, 3);
+  EXPECT_GT(At(20, kH - 15).r, 250);  // the interface still draws over it
 }
 
 }  // namespace
