@@ -222,8 +222,11 @@ const char* const kPostFS =
     "  float k = uDistortion * 5.0;\n"
     // A strong jump of a glitch loses the tape's hold for a moment: the picture rolls up or
     // down a little and the black bar between two frames shows at the seam.
-    "  float hold = smoothstep(0.15, 0.5, abs(uDistortion));\n"
-    "  uv.y = fract(uv.y + sign(uDistortion) * hold * 0.06);\n"
+    "  float hold = 0.0;\n"
+    "  if (uDistortion != 0.0) {\n"
+    "    hold = smoothstep(0.15, 0.5, abs(uDistortion));\n"
+    "    uv.y = fract(uv.y + sign(uDistortion) * hold * 0.06);\n"
+    "  }\n"
     // The tape shifts whole lines by whole pixels.
     "  uv.x += floor((sway + inBand * (0.006 + 0.004 * jitter)) * k / uTexel.x + 0.5) * uTexel.x;\n"
     // Colour bleeding: the chroma of a tape smears sideways against the luma.
