@@ -20,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "game/effects/AWVignette.h"
 
 namespace {
 
@@ -228,6 +229,12 @@ void BM_RenderLevel(benchmark::State& state) {
   VHSEffect::enabledGlobal = effects;
   FXAA::enabledGlobal = effects;
   QualitySettings::SetQualityLevel(state.range(0) & 2 ? 0 : 1);
+  // The tape look's heaviest moments: a glitch's jump, the almond-water vignette.
+  const bool glitch = state.range(0) & 4, vignette = state.range(0) & 8;
+  VHSEffect::saturation = glitch ? 0.2f : 0.75f;
+  VHSEffect::noiseAmount = glitch ? 0.2f : 0.05f;
+  VHSEffect::distortionAmount = glitch ? 0.4f : 0.f;
+  if (AWVignette::Instance) AWVignette::Instance->SetAlpha(vignette ? 0.6f : 0.f);
   for (int i = 0; i < 5; ++i) b.Frame(false);
   if (const char* dir = std::getenv("NOSIGNAL_BENCH_SHOTS")) {
     FrameList f;
@@ -287,13 +294,16 @@ BENCHMARK(BM_Render)
     ->UseRealTime()
     ->MinTime(2);
 
-// range(0): 1 VHS and FXAA on, 2 the low quality level.
+// range(0): 1 VHS and FXAA on, 2 the low quality level, 4 a glitch, 8 the vignette.
 BENCHMARK(BM_RenderLevel)
-    ->ArgName("effects_lowq")
+    ->ArgName("effects_lowq_glitch_vignette")
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->Arg(3)
+    ->Arg(5)
+    ->Arg(9)
+    ->Arg(13)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2);

@@ -19,7 +19,7 @@ namespace ns {
 namespace {
 
 enum ShaderKind { kStandard = 0, kUnlit = 1, kEmissive = 2 };
-enum PostBits { kPostBrightness = 1, kPostWave = 2, kPostVhs = 4 };
+enum PostBits { kPostBrightness = 1, kPostWave = 2, kPostVhs = 4, kPostOverlay = 8 };
 // Interface vertex: position, uv, colour, mode, position inside the quad, radial fill.
 constexpr int kUiFloats = 12;
 
@@ -118,8 +118,12 @@ bool GlRenderer::Init() {
     Material m;
     for (const char* s : {"Standard", "Unlit", "Emissive"}) {
       m.shader = s;
-      ok = SceneProgram(m, q) != nullptr;
+      ok = SceneProgram(m, q, false) != nullptr;
       if (!ok) break;
+    }
+    for (const char* s : {"Standard", "Unlit"}) {
+      m.shader = s;
+      ok = ok && SceneProgram(m, q, true) != nullptr;
     }
   }
   if (!ok) {
@@ -180,14 +184,15 @@ void GlRenderer::Shutdown() {
   ready_ = false;
 }
 
-GlProgram* GlRenderer::SceneProgram(const Material& m, int quality) {
+GlProgram* GlRenderer::SceneProgram(const Material& m, int quality, bool particle) {
   const ShaderKind kind = KindOf(m.shader);
-  const int key = kind * 2 + (quality <= 0 ? 1 : 0);
+  const int key = (kind * 2 + (quality <= 0 ? 1 : 0)) * 2 + (particle ? 1 : 0);
   auto it = scenePrograms_.find(key);
   if (it != scenePrograms_.end()) return it->second->valid() ? it->second.get() : nullptr;
   std::string defines;
   if (kind == kStandard) defines += "#define LIT\n";
   if (kind == kEmissive) defines += "#define EMISSIVE\n";
+  if (particle) defines += "#define PARTICLE\n";
   defines += "#define MAX_LIGHTS " +
              std::to_string(quality <= 0 ? shaders::kMaxLightsLow : shaders::kMaxLightsHigh) + "\n";
   auto p = std::make_unique<GlProgram>();
@@ -239,10 +244,12 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawItem& item) {
     indices = &safe;
   }
   BindMeshBuffers(g.vao, g.vbo, g.ibo);
+  // Particle quads are built again every frame.
+  const GLenum usage = item.particles ? GL_STREAM_DRAW : GL_STATIC_DRAW;
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(nv * sizeof(Vertex)), mesh->vertices.data(),
-               GL_STATIC_DRAW);
+               usage);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices->size() * sizeof(uint32_t)),
-               indices->data(), GL_STATIC_DRAW);
+               indices->data(), usage);
   glBindVertexArray(0);
   g.version = mesh->version;
   g.vertexCount = nv;
@@ -338,6 +345,7 @@ struct GlRenderer::SceneDraw {
   Bounds bounds;
   bool merged;
   float distance = 0;
+  bool particles = false;  // camera-facing soft quads, drawn from both sides
 };
 
 void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int, int) {
@@ -359,6 +367,7 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
     draws.push_back({g->vao, g->indexCount, 0, it->material,
                      it->material->mainTexture ? &it->material->mainTexture : nullptr, it->model,
                      WorldBoundsOf(*it->mesh, it->model), false});
+    draws.back().particles = it->particles;
   }
   // Few program switches, and near to far inside each so that the depth test rejects what
   // is hidden before it is shaded: on a software rasteriser overdraw is most of the cost.
@@ -370,22 +379,31 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
   });
 
   const size_t opaqueCount = draws.size();
-  std::vector<const DrawItem*> trans;
-  for (const DrawItem& it : frame.transparent) trans.push_back(&it);
   // Far to near, so blending composes; the list should come sorted, but the order is cheap to
-  // make sure of and wrong order shows at once.
-  std::stable_sort(trans.begin(), trans.end(), [&](const DrawItem* a, const DrawItem* b) {
-    const Vector3 pa(a->model[3]), pb(b->model[3]);
-    return glm::dot(pa - frame.cameraPosition, pa - frame.cameraPosition) >
-           glm::dot(pb - frame.cameraPosition, pb - frame.cameraPosition);
-  });
-  for (const DrawItem* it : trans) {
-    if (!it->mesh || !it->material || it->mesh->vertices.empty()) continue;
+  // make sure of and wrong order shows at once. By the centre of what is drawn: a particle
+  // system's quads are in world space under an identity model.
+  struct Trans {
+    const DrawItem* item;
+    Bounds bounds;
+    float distance;
+  };
+  std::vector<Trans> trans;
+  trans.reserve(frame.transparent.size());
+  for (const DrawItem& it : frame.transparent) {
+    if (!it.mesh || !it.material || it.mesh->vertices.empty()) continue;
+    const Bounds b = WorldBoundsOf(*it.mesh, it.model);
+    trans.push_back({&it, b, Vec3::SqrMagnitude(b.center - frame.cameraPosition)});
+  }
+  std::stable_sort(trans.begin(), trans.end(),
+                   [](const Trans& a, const Trans& b) { return a.distance > b.distance; });
+  for (const Trans& t : trans) {
+    const DrawItem* it = t.item;
     GpuMesh* g = MeshFor(*it);
     if (!g->indexCount) continue;
     draws.push_back({g->vao, g->indexCount, 0, it->material,
                      it->material->mainTexture ? &it->material->mainTexture : nullptr, it->model,
-                     WorldBoundsOf(*it->mesh, it->model), false});
+                     t.bounds, false});
+    draws.back().particles = it->particles;
   }
   const Vector4 fog =
       RenderSettings::fog
@@ -403,7 +421,7 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
   // meshes); the clip space conversion does not mirror, so the screen sees them the same way.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  bool mirrored = false;
+  bool mirrored = false, unculled = false;
   glFrontFace(GL_CW);
   glActiveTexture(GL_TEXTURE0);
 
@@ -412,7 +430,7 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
   for (size_t i = 0; i < draws.size(); ++i) {
     const SceneDraw& d = draws[i];
     const bool blend = i >= opaqueCount || d.material->transparent;
-    GlProgram* p = SceneProgram(*d.material, quality);
+    GlProgram* p = SceneProgram(*d.material, quality, d.particles);
     if (!p) continue;
     const bool lit = KindOf(d.material->shader) == kStandard;
     if (p != current) {
@@ -440,6 +458,13 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
     if (const bool flip = glm::determinant(m3) < 0; flip != mirrored) {
       glFrontFace(flip ? GL_CCW : GL_CW);
       mirrored = flip;
+    }
+    if (d.particles != unculled) {
+      if (d.particles)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
+      unculled = d.particles;
     }
     const glm::mat3 nm = glm::transpose(glm::inverse(m3));
     glUniformMatrix3fv(p->Uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
@@ -550,8 +575,8 @@ void GlRenderer::DrawOutlines(const FrameList& frame, const Matrix4& viewProj, G
   glBindVertexArray(0);
 }
 
-void GlRenderer::DrawUI(const UIDrawList& ui, int width, int height) {
-  if (ui.quads.empty()) return;
+void GlRenderer::DrawUI(const UIDrawList& ui, int width, int height, size_t first) {
+  if (ui.quads.size() <= first) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -563,7 +588,7 @@ void GlRenderer::DrawUI(const UIDrawList& ui, int width, int height) {
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
 
-  size_t i = 0;
+  size_t i = first;
   while (i < ui.quads.size()) {
     const Texture* tex = ui.quads[i].texture;
     uiVerts_.clear();
@@ -636,6 +661,17 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
   }
   if (frame.vhs) postBits |= kPostVhs;
   const bool fxaa = frame.fxaa;
+  // A full-screen picture at the bottom of the interface (the almond-water vignette) is blended
+  // in the image pass, when one runs, instead of costing one more full-screen layer.
+  const UIQuad* under = nullptr;
+  if (postBits && ui && !ui->quads.empty()) {
+    const UIQuad& q = ui->quads.front();
+    if (q.underInterface && q.radialFill >= 1 && q.min.x <= 0 && q.min.y <= 0 &&
+        q.max.x >= float(width) && q.max.y >= float(height) && q.uvMin == Vector2(0) &&
+        q.uvMax == Vector2(1))
+      under = &q;
+  }
+  if (under) postBits |= kPostOverlay;
   const bool offscreen = postBits != 0 || fxaa;
 
   const Matrix4 viewProj = ClipFromWorld(frame);
@@ -674,6 +710,7 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
         if (postBits & kPostBrightness) defines += "#define BRIGHTNESS\n";
         if (postBits & kPostWave) defines += "#define WAVE\n";
         if (postBits & kPostVhs) defines += "#define VHS\n";
+        if (postBits & kPostOverlay) defines += "#define OVERLAY\n";
         prog->Build("Post:" + std::to_string(postBits), defines, shaders::kFullscreenVS,
                     shaders::kPostFS);
       }
@@ -695,6 +732,16 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
                     VHSEffect::vignetteRadius);
         glUniform1f(prog->Uniform("uNoise"), VHSEffect::noiseAmount);
         glUniform1f(prog->Uniform("uDistortion"), VHSEffect::distortionAmount);
+        if (under) {
+          ++stats_.uiFolded;
+          glActiveTexture(GL_TEXTURE1);
+          glBindTexture(GL_TEXTURE_2D,
+                        under->texture ? TextureFor(under->texture, nullptr, 1) : whiteTex_);
+          glUniform1i(prog->Uniform("uOverlayTex"), 1);
+          glUniform4f(prog->Uniform("uOverlay"), under->color.r, under->color.g, under->color.b,
+                      under->color.a);
+          glActiveTexture(GL_TEXTURE0);
+        }
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.imagePasses;
         if (fxaa) src = postTarget_->color;
@@ -715,7 +762,7 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
 
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, width, height);
-  if (ui) DrawUI(*ui, width, height);
+  if (ui) DrawUI(*ui, width, height, under ? 1 : 0);
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(GLuint fbo, int width, int height) {

@@ -23,6 +23,7 @@ class GlRenderer {
     int staticBatches = 0;  // of those, merged static geometry
     int imagePasses = 0;    // full-screen passes, outline included
     int uiBatches = 0;
+    int uiFolded = 0;  // full-screen interface pictures blended by the image pass instead
   };
 
   GlRenderer();
@@ -54,12 +55,13 @@ class GlRenderer {
 
   GpuMesh* MeshFor(const DrawItem& item);
   GLuint TextureFor(const Texture* tex, const TexturePtr* owner, int quality);
-  GlProgram* SceneProgram(const Material& m, int quality);
+  GlProgram* SceneProgram(const Material& m, int quality, bool particle);
   void EnsureTarget(Target& t, int width, int height, bool depth, GLenum format);
   void DrawScene(const FrameList& frame, const Matrix4& viewProj, int width, int height);
   void DrawOutlines(const FrameList& frame, const Matrix4& viewProj, GLuint fbo, int width,
                     int height);
-  void DrawUI(const UIDrawList& ui, int width, int height);
+  // From quad `first` on: the ones before it were drawn by the image pass.
+  void DrawUI(const UIDrawList& ui, int width, int height, size_t first);
 
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;

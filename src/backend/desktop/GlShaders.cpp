@@ -15,6 +15,11 @@ namespace {
   "uniform highp usampler2D uLightGrid;\n"                                                 \
   "uniform vec4 uGrid;\n" /* origin x, origin z, 1 / cell size */                          \
   "uniform ivec2 uGridSize;\n"                                                             \
+  "#ifdef PARTICLE\n"                                                                      \
+  "float Facing(vec3 n, vec3 L) { return 0.8; }\n"                                         \
+  "#else\n"                                                                                \
+  "float Facing(vec3 n, vec3 L) { return max(dot(n, L), 0.0); }\n"                         \
+  "#endif\n"                                                                               \
   "vec3 Lighting(vec3 p, vec3 n) {\n"                                                      \
   "  vec3 sum = uAmbient;\n"                                                               \
   "  ivec2 c = ivec2(floor((p.xz - uGrid.xy) * uGrid.z));\n"                               \
@@ -39,7 +44,7 @@ namespace {
   "        att *= clamp((s - uLightSpot[i].x) * uLightSpot[i].y, 0.0, 1.0);\n"             \
   "      }\n"                                                                              \
   "    }\n"                                                                                \
-  "    sum += uLightColor[i].rgb * (att * max(dot(n, L), 0.0));\n"                         \
+  "    sum += uLightColor[i].rgb * (att * Facing(n, L));\n"                                \
   "  }\n"                                                                                  \
   "  return sum;\n"                                                                        \
   "}\n"
@@ -84,6 +89,14 @@ const char* const kSceneFS =
     "out vec4 fragColor;\n"
     "void main() {\n"
     "  vec4 base = uColor * vColor * texture(uTex, vUV);\n"
+    "#ifdef PARTICLE\n"
+    // Particles are soft round spots on their quads. Lit ones scatter the light that reaches
+    // them whatever way they face (Facing() in the lighting).
+    "  vec2 q = vUV * 2.0 - 1.0;\n"
+    "  float soft = clamp(1.0 - dot(q, q), 0.0, 1.0);\n"
+    "  base.a *= soft * soft;\n"
+    "  if (base.a < 0.004) discard;\n"
+    "#endif\n"
     "  vec3 col;\n"
     "#if defined(LIT)\n"
     "  vec3 n = normalize(vNormal);\n"
@@ -154,6 +167,8 @@ const char* const kPostFS =
     "uniform vec2 uVignette;\n"  // intensity, radius
     "uniform float uNoise;\n"
     "uniform float uDistortion;\n"
+    "uniform sampler2D uOverlayTex;\n"
+    "uniform vec4 uOverlay;\n"  // colour of the full-screen picture under the interface
     "out vec4 fragColor;\n"
     "float Hash(vec2 p) {\n"
     "  vec3 q = fract(vec3(p.xyx) * 0.1031);\n"
@@ -185,6 +200,14 @@ const char* const kPostFS =
     "#endif\n"
     "  return c;\n"
     "}\n"
+    // Blended as the interface would blend it, just before the interface is drawn.
+    "vec3 Overlay(vec3 c) {\n"
+    "#ifdef OVERLAY\n"
+    "  vec4 o = uOverlay * texture(uOverlayTex, vUV);\n"
+    "  c = mix(c, o.rgb, o.a);\n"
+    "#endif\n"
+    "  return c;\n"
+    "}\n"
     "void main() {\n"
     "#ifdef VHS\n"
     "  vec2 uv = vUV;\n"
@@ -197,6 +220,13 @@ const char* const kPostFS =
     "  float inBand = exp(-bd * bd);\n"
     "  float jitter = (Hash(vec2(floor(y / uTexel.y), floor(t * 24.0))) - 0.5);\n"
     "  float k = uDistortion * 5.0;\n"
+    // A strong jump of a glitch loses the tape's hold for a moment: the picture rolls up or
+    // down a little and the black bar between two frames shows at the seam.
+    "  float hold = 0.0;\n"
+    "  if (uDistortion != 0.0) {\n"
+    "    hold = smoothstep(0.15, 0.5, abs(uDistortion));\n"
+    "    uv.y = fract(uv.y + sign(uDistortion) * hold * 0.06);\n"
+    "  }\n"
     // The tape shifts whole lines by whole pixels.
     "  uv.x += floor((sway + inBand * (0.006 + 0.004 * jitter)) * k / uTexel.x + 0.5) * uTexel.x;\n"
     // Colour bleeding: the chroma of a tape smears sideways against the luma.
@@ -211,11 +241,21 @@ const char* const kPostFS =
     "  col *= 0.93 + 0.07 * cos(gl_FragCoord.y * 3.14159265);\n"
     "  col *= 1.0 - inBand * 0.08 * k;\n"
     "  col += (Hash(gl_FragCoord.xy + fract(t * 7.13) * 419.0) - 0.5) * uNoise;\n"
+    "  if (uDistortion != 0.0) {\n"
+    "    float edge = min(uv.y, 1.0 - uv.y);\n"
+    "    col *= 1.0 - hold * (1.0 - smoothstep(0.0, 0.02, edge));\n"
+    // Tracking noise: a few thin bright streaks tear across the lines while the tape slips.
+    "    float line = floor(vUV.y * 140.0);\n"
+    "    float h = Hash(vec2(line, floor(t * 30.0)));\n"
+    "    float piece = Hash(vec2(line + 0.5, floor(vUV.x * 4.0 + h * 4.0)));\n"
+    "    float tear = step(1.0 - 0.16 * abs(uDistortion), h) * step(0.45, piece);\n"
+    "    col += tear * Hash(gl_FragCoord.xy * 0.37 + t) * 0.6;\n"
+    "  }\n"
     "  float r = length(vUV - 0.5) * 1.41421356;\n"
     "  col *= 1.0 - uVignette.x * smoothstep(uVignette.y - 0.45, uVignette.y + 0.25, r);\n"
-    "  fragColor = vec4(clamp(col, 0.0, 1.0), 1.0);\n"
+    "  fragColor = vec4(Overlay(clamp(col, 0.0, 1.0)), 1.0);\n"
     "#else\n"
-    "  fragColor = vec4(Src(Wave(vUV)), 1.0);\n"
+    "  fragColor = vec4(Overlay(Src(Wave(vUV))), 1.0);\n"
     "#endif\n"
     "}\n";
 

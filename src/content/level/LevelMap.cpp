@@ -30,6 +30,7 @@ const std::vector<KindRule>& Rules() {
       {"smiler", {}, {}},
       {"smiler_point", {}, {}},
       {"subtitle", {"w", "h", "ru", "en", "time"}, {"ru", "en"}},
+      {"note", {"id"}, {"id"}, true, true},  // a sheet pinned to the wall, by its text's number
       // Places for devices that later work adds components to.
       {"door", {"width"}, {}},
       {"locked_door", {"width"}, {}},

@@ -5,12 +5,14 @@
 #include "content/gen/ProceduralSounds.h"
 #include "content/menu/MenuSceneParts.h"
 #include "content/ui/SettingsContent.h"
+#include "content/ui/TapeOverlay.h"
 #include "content/ui/Widgets.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
+#include "game/effects/GlitchTextEffect.h"
 #include "game/frontend/MainMenuManager.h"
 #include "game/frontend/MenuPanel.h"
 #include "game/frontend/MenuStatueCntrl.h"
@@ -27,46 +29,6 @@ using ui::Place;
 using ui::Theme;
 
 constexpr int kModes = 5;
-
-// Short bursts of tape damage in the menu while the VHS look is on: the picture warps and
-// crackles for the glitch's length, then settles back.
-class MenuGlitchPulse : public Component {
- public:
-  void Glitch(float duration, float shakeDelay, float shakeAmplitude) {
-    if (left_ <= 0) {
-      baseDistortion_ = VHSEffect::distortionAmount;
-      baseNoise_ = VHSEffect::noiseAmount;
-    }
-    left_ = duration;
-    length_ = duration;
-    shakeDelay_ = shakeDelay;
-    amplitude_ = shakeAmplitude;
-  }
-  void Update() override {
-    if (left_ <= 0) return;
-    left_ -= Time::deltaTime;
-    if (left_ <= 0) {
-      VHSEffect::distortionAmount = baseDistortion_;
-      VHSEffect::noiseAmount = baseNoise_;
-      return;
-    }
-    float t = 1 - left_ / length_;
-    float envelope = t < 0.2f ? t / 0.2f : (1 - t) / 0.8f;
-    bool shaking = (length_ - left_) >= shakeDelay_;
-    VHSEffect::distortionAmount = baseDistortion_ + envelope * (shaking ? amplitude_ : 0.2f);
-    VHSEffect::noiseAmount = baseNoise_ + envelope * 0.25f;
-  }
-  void OnDestroy() override {
-    if (left_ > 0) {
-      VHSEffect::distortionAmount = baseDistortion_;
-      VHSEffect::noiseAmount = baseNoise_;
-    }
-  }
-
- private:
-  float left_ = 0, length_ = 1, shakeDelay_ = 0, amplitude_ = 0;
-  float baseDistortion_ = 0, baseNoise_ = 0;
-};
 
 MaterialPtr StoneMaterial() {
   auto m = std::make_shared<Material>();
@@ -243,15 +205,16 @@ void BuildMainMenuScene() {
   MainMenuManager* m = managerGo->AddComponent<MainMenuManager>();
   b.menu = m;
   m->menuStatue = statue->GetComponent<MenuStatueCntrl>();
-  auto* pulse = managerGo->AddComponent<MenuGlitchPulse>();
-  m->glitch = [pulse](float d, float delay, float amp) { pulse->Glitch(d, delay, amp); };
+  BuildTapeOverlay(15, {1, 1}, {-190, -120});
   m->updateNotesData = TextAsset::Load("texts/update_notes.txt");
   b.click = managerGo->AddComponent<AudioSource>();
   b.click->clip = ProceduralSounds::Click();
 
   // Title and the game modes, down the left side.
   ui::MakeLabel(main, "Title", "NO SIGNAL", {{120, -150}, {900, 140}, {0, 1}, {0, 0.5f}}, 110,
-                TextAnchor::MiddleLeft, Theme::text);
+                TextAnchor::MiddleLeft, Theme::text)
+      ->gameObject()
+      ->AddComponent<GlitchTextEffect>();
   menu::Bilingual(main, "Subtitle", "Найди рычаги. Найди выход.",
                   "Find the levers. Find the way out.", {{126, -235}, {900, 50}, {0, 1}, {0, 0.5f}},
                   32, TextAnchor::MiddleLeft, Theme::textDim);

@@ -140,6 +140,11 @@ const Mesh& ParticleSystem::BuildMesh(const Camera* cam) {
     right = cam->transform()->right();
     up = cam->transform()->up();
     toward = -cam->transform()->forward();
+    // Far to near along the view, so that blended quads compose.
+    const Vector3 eye = cam->transform()->position();
+    std::sort(particles_.begin(), particles_.end(), [&](const Particle& a, const Particle& b) {
+      return glm::dot(a.position - eye, toward) < glm::dot(b.position - eye, toward);
+    });
   }
   mesh_.vertices.reserve(particles_.size() * 4);
   mesh_.indices.reserve(particles_.size() * 6);
@@ -148,6 +153,7 @@ const Mesh& ParticleSystem::BuildMesh(const Camera* cam) {
     const float half = 0.5f * p.size * Mathf::LerpUnclamped(1, endSizeMultiplier, f);
     Color c = p.color;
     c.a *= Mathf::LerpUnclamped(1, endAlpha, f);
+    if (fadeIn > 0) c.a *= Mathf::Clamp01(f / fadeIn);
     const Vector3 rx = right * half, uy = up * half;
     const uint32_t base = uint32_t(mesh_.vertices.size());
     mesh_.vertices.push_back({p.position - rx - uy, toward, {0, 1}, c});

@@ -27,6 +27,7 @@ class ParticleSystem : public Component {
   float coneRadius = 0.1f;    // metres
   float endSizeMultiplier = 1;
   float endAlpha = 0;  // alpha multiplier at the end of a particle's life (fades linearly)
+  float fadeIn = 0;    // share of a particle's life over which it fades in from clear
   MaterialPtr material;
 
   // These act on the child systems too, as one effect.

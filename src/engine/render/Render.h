@@ -174,6 +174,7 @@ struct DrawItem {
   const MeshRenderer* renderer;      // null for particles (their mesh is in world space)
   const Outline* outline = nullptr;  // colour and width of the highlight when outlined
   float distance = 0;                // from the camera to the centre of the world bounds
+  bool particles = false;            // camera-facing quads of a particle system, rebuilt each frame
 };
 struct LightItem {
   Light::Type type;

@@ -86,6 +86,7 @@ void Renderer::BuildFrame(FrameList& out) {
         ps->material ? ps->material.get() : render::DefaultParticleMaterial().get();
     DrawItem item{&mesh, mat, Matrix4(1), false, nullptr};
     item.distance = Vec3::Distance(b.center, out.cameraPosition);
+    item.particles = true;
     (mat->transparent ? out.transparent : out.opaque).push_back(item);
   });
   // Opaque grouped by material (fewer state changes), near first inside a group; transparent

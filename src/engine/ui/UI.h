@@ -78,6 +78,9 @@ class Image : public Graphic {
   enum class FillMethod { None, Horizontal, Vertical, Radial360 };
   FillMethod fillMethod = FillMethod::None;
   float fillAmount = 1;  // 0..1, used by the fill methods other than None
+  // A full-screen picture under the whole interface (a vignette): the renderer may blend it in
+  // the image pass it runs anyway instead of drawing it as one more full-screen layer.
+  bool underInterface = false;
 };
 
 enum class TextAnchor {
@@ -262,6 +265,7 @@ struct UIQuad {
   bool fontAtlas = false;
   // Radial fill: the part shown, clockwise from the top (1 = whole quad).
   float radialFill = 1;
+  bool underInterface = false;  // from an Image marked so
 };
 struct UIDrawList {
   std::vector<UIQuad> quads;  // back to front

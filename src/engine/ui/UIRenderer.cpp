@@ -16,6 +16,7 @@ void EmitImage(const Image& img, Color color, UIDrawList& out) {
   q.max = {r.x + r.z, r.y + r.w};
   q.color = color;
   q.texture = img.sprite.get();
+  q.underInterface = img.underInterface;
   const float fill = Mathf::Clamp01(img.fillAmount);
   switch (img.fillMethod) {
     case Image::FillMethod::None:

@@ -408,11 +408,12 @@ void PlayerBot::Update() {
       hiddenSince_ = Time::time;
       leaving_ = false;
     }
-    // Out again once it has been quiet for a while; the door takes a moment to open.
+    // Out again once it has been quiet for a while; the door takes a moment to open. After the
+    // last lever the Smiler hunts to the end and waits outside: only the exit saves us then.
     bool keep = false;
     for (const auto& skill : skills_) keep |= skill->KeepHidden(*this);
-    if (!leaving_ && !keep && Time::time - lastSmilerSign_ > calmTime &&
-        Time::time - hiddenSince_ > 2) {
+    const bool calm = AllLeversPulled() || Time::time - lastSmilerSign_ > calmTime;
+    if (!leaving_ && !keep && calm && Time::time - hiddenSince_ > 2) {
       PressInteract();
       leaving_ = true;
     }

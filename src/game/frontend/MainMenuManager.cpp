@@ -11,6 +11,7 @@
 #include "game/core/BlackPanel.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
+#include "game/effects/VHSOverlay.h"
 #include "game/frontend/MenuPanel.h"
 #include "game/frontend/MenuStatueCntrl.h"
 #include "game/frontend/SettingsPanel.h"
@@ -188,7 +189,10 @@ Routine MainMenuManager::VHSGlitchTimer() {
     float duration = Random::Range(vhsRandDuration.x, vhsRandDuration.y);
     float shakeDelay = Random::Range(0.2f, 0.4f);
     float shakeAmplitude = Random::Range(0.4f, 0.8f);
-    if (glitch) glitch(duration, shakeDelay, shakeAmplitude);
+    if (glitch)
+      glitch(duration, shakeDelay, shakeAmplitude);
+    else if (VHSOverlay::Instance)
+      VHSOverlay::Instance->Glitch(duration, shakeDelay, shakeAmplitude);
     co_await WaitSeconds(duration * 0.5f);
     if (menuStatue) menuStatue->ChangePose();
   }

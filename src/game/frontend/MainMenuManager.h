@@ -46,7 +46,8 @@ class MainMenuManager : public Component, public SingleInstance<MainMenuManager>
   bool _betaTesting = false;
   GameObject* _betaTestingPanel = nullptr;
   MenuStatueCntrl* menuStatue = nullptr;
-  // The screen glitch of the menu's idle routine (duration, shake delay, shake amplitude).
+  // Stands in for the VHS overlay's glitch when set (duration, shake delay, shake amplitude);
+  // unset, the menu glitches the live overlay.
   std::function<void(float, float, float)> glitch;
 
   int modeAdsUnlockId = -1;

@@ -290,10 +290,45 @@ void SmilerCntrl::OnTriggerExit(Collider& other) {
   }
 }
 
+namespace {
+
+// The dying player's camera turns to the killer's face. A killer out of sight there (round a
+// pillar or a cabinet's side after a burst) would make a death from nowhere: it steps into view
+// first, in front of the player if the view is clear there, else to one side. Without any clear
+// spot it stays where it is.
+void StepIntoView(Transform* self, Transform* eye, Transform* face, uint32_t mask) {
+  if (!self || !eye || !face) return;
+  const Vector3 from = eye->position();
+  auto clear = [&](const Vector3& to) {
+    const Vector3 d = to - from;
+    const float len = Vec3::Magnitude(d);
+    return len < 1e-4f || !Physics::Raycast(from, d, len, mask);
+  };
+  if (clear(face->position())) return;
+  const Vector3 oldPos = self->position();
+  const Quaternion oldRot = self->rotation();
+  Vector3 ahead = eye->forward();
+  ahead.y = 0;
+  if (Vec3::SqrMagnitude(ahead) < 1e-6f) ahead = Vec3::forward;
+  ahead = Vec3::Normalized(ahead);
+  constexpr float kReach = 1.2f, kBody = 0.35f, kChest = 1.2f;
+  for (float turn : {0.f, 45.f, -45.f, 90.f, -90.f, 135.f, -135.f, 180.f}) {
+    const Vector3 dir = Quat::Euler(0, turn, 0) * ahead;
+    const Vector3 feet(from.x + dir.x * kReach, oldPos.y, from.z + dir.z * kReach);
+    self->SetPosition(feet);
+    self->LookAt(Vector3(from.x, feet.y, from.z));
+    if (clear(feet + Vector3(0, kChest, 0) + dir * kBody) && clear(face->position())) return;
+  }
+  self->SetPositionAndRotation(oldPos, oldRot);
+}
+
+}  // namespace
+
 void SmilerCntrl::KillPlayer() {
   ChangeState(AIState::Disabled, false);
   Transform* look = playerCam_ ? playerCam_ : PlayerTransform();
   if (look && trans_) {
+    StepIntoView(trans_, look, jumpscarePoint, raycastLayerMask);
     Vector3 target(look->position().x, trans_->position().y, look->position().z);
     if (Vec3::SqrMagnitude(target - trans_->position()) > 1e-8f) trans_->LookAt(target);
   }

@@ -5,6 +5,10 @@
 #include "game/devices/DoorCntrl.h"
 #include "game/devices/RedButtonCntrl.h"
 #include "game/devices/ScannerCntrl.h"
+#include "game/effects/AWVignette.h"
+#include "game/effects/NoSignalPanel.h"
+#include "game/effects/OutlineManager.h"
+#include "game/effects/VHSOverlay.h"
 #include "game/monsters/SmilerCntrl.h"
 #include "game/monsters/SmilingCntrl.h"
 
@@ -46,14 +50,31 @@ void PlayerLinks::ScannerHide() {
 void PlayerLinks::ScannerUnlock() {
   if (ScannerCntrl::Instance) ScannerCntrl::Instance->SetLockState(false);
 }
-void PlayerLinks::Glitch(float, float, float) {}
-void PlayerLinks::StopGlitch() {}
-void PlayerLinks::NoSignalPanel(bool) {}
-void PlayerLinks::AWVignette(bool) {}
+void PlayerLinks::Glitch(float duration, float shakeDelay, float shakeAmplitude) {
+  if (VHSOverlay::Instance) VHSOverlay::Instance->Glitch(duration, shakeDelay, shakeAmplitude);
+}
+void PlayerLinks::StopGlitch() {
+  if (VHSOverlay::Instance) VHSOverlay::Instance->StopGlitch();
+}
+void PlayerLinks::NoSignalPanel(bool shown) {
+  if (ns::NoSignalPanel::Instance) ns::NoSignalPanel::Instance->SetState(shown);
+}
+void PlayerLinks::AWVignette(bool fadeIn) {
+  auto* vignette = ns::AWVignette::Instance;
+  if (!vignette) return;
+  if (fadeIn)
+    vignette->FadeIn(1);
+  else
+    vignette->FadeOut(1);
+}
 
 void PlayerLinks::Highlight(GameObject* obj, bool on) {
   if (!IsAlive(obj)) return;
-  if (auto* outline = obj->GetComponent<Outline>()) outline->SetEnabled(on);
+  // Objects built before their highlight manager existed carry a bare outline.
+  if (auto* manager = obj->GetComponent<OutlineManager>())
+    manager->SetState(on);
+  else if (auto* outline = obj->GetComponent<Outline>())
+    outline->SetEnabled(on);
 }
 
 void PlayerLinks::UseDoor(GameObject* obj, Transform* playerT) {

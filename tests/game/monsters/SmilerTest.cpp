@@ -437,5 +437,51 @@ TEST_F(SmilerScene, FootstepEventsPlayStepClips) {
   EXPECT_GT(mixer->CountPlays("step0") + mixer->CountPlays("step1"), 0);
 }
 
+TEST_F(SmilerScene, AKillerOutOfSightStepsIntoViewForTheJumpscare) {
+  struct Case {
+    const char* name;
+    Vector3 smiler;
+    std::vector<std::pair<Vector3, Vector3>> walls;  // centre, size
+    bool moves;
+    Vector3 expected;  // where it stands if it moves (x, z)
+  } cases[] = {
+      {"in plain sight stays", {0, 0, 3}, {}, false, {}},
+      {"behind a pillar comes in front",
+       {0, 0, 4},
+       {{{0, 1.5f, 2}, {1, 3, 0.5f}}},
+       true,
+       {0, 0, 1.2f}},
+      {"pillar and a wall ahead: to one side",
+       {0, 0, 4},
+       {{{0, 1.5f, 2}, {1, 3, 0.5f}}, {{0, 1.5f, 0.9f}, {1.2f, 3, 0.2f}}},
+       true,
+       {0.85f, 0, 0.85f}},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    events.clear();
+    BuildPlayer();
+    for (const auto& [centre, size] : c.walls) Wall(centre, size);
+    smiler = BuildSmiler({{0, 0, -10}});
+    RunFrames(1, 0.02f);
+    smiler->transform()->SetPosition(c.smiler);
+    Physics::SyncTransforms();
+    smiler->KillPlayer();
+    const Vector3 at = smiler->transform()->position();
+    const Vector3 eye = player->camT->position(), face = smiler->jumpscarePoint->position();
+    const Vector3 d = face - eye;
+    EXPECT_FALSE(Physics::Raycast(eye, d, Vec3::Magnitude(d), smiler->raycastLayerMask)) << c.name;
+    if (!c.moves) {
+      EXPECT_EQ(at, c.smiler) << c.name;
+      continue;
+    }
+    EXPECT_NEAR(std::fabs(at.x), c.expected.x, 0.05f) << c.name;
+    EXPECT_NEAR(at.z, c.expected.z, 0.05f) << c.name;
+    EXPECT_EQ(at.y, c.smiler.y) << c.name;
+    EXPECT_EQ(EventsOf("death").size(), 1u) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace ns
