@@ -3,7 +3,9 @@
 #include "engine/render/Render.h"
 #include "game/devices/DoorCntrl.h"
 #include "game/devices/RedButtonCntrl.h"
+#include "game/monsters/BlinkMeter.h"
 #include "game/monsters/SmilerCntrl.h"
+#include "game/monsters/StatueCntrl.h"
 
 namespace ns {
 
@@ -20,8 +22,12 @@ void PlayerLinks::SmilerPlayerInLocker(bool v) {
   if (SmilerCntrl::Instance) SmilerCntrl::Instance->PlayerInLocker(v);
 }
 void PlayerLinks::SmilingPlayerInLocker() {}
-void PlayerLinks::MonstersPlayerTeleported() {}
-void PlayerLinks::BlinkMeterForceDeactivate() {}
+void PlayerLinks::MonstersPlayerTeleported() {
+  if (StatueCntrl::Instance) StatueCntrl::Instance->PlayerTeleported();
+}
+void PlayerLinks::BlinkMeterForceDeactivate() {
+  if (BlinkMeter::Instance) BlinkMeter::Instance->ForceDeactivate();
+}
 void PlayerLinks::ScannerRecharge() {}
 void PlayerLinks::ScannerPutAway() {}
 void PlayerLinks::ScannerHide() {}
