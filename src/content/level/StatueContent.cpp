@@ -137,8 +137,9 @@ GameObject* BuildStatueObject(LevelContext& ctx, const LevelEntity& e,
   trigger->center = {0, 1.15f, 0};
   trigger->size = {1.3f, 2.3f, 1.3f};
   auto* agent = statue->AddComponent<NavAgent>();
-  // Quick to get going: a blink is over in a third of a second.
-  agent->acceleration = 120;
+  // Frozen while watched, it starts every move from a standstill: this is what a blink lets
+  // it cover (about 2.8 m in 0.35 s from rest), and how fast it is upon an unwatching player.
+  agent->acceleration = Tuned(ctx.map, "statue", "acceleration", 45);
   agent->angularSpeed = 720;
   agent->stoppingDistance = 0.2f;
 

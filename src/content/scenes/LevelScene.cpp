@@ -11,6 +11,7 @@
 #include "engine/render/Render.h"
 #include "game/bot/DoorSkill.h"
 #include "game/bot/PlayerBot.h"
+#include "game/bot/StatueSkill.h"
 
 namespace ns::content {
 
@@ -34,6 +35,7 @@ void BuildLevelScene() {
     auto* pb = bot->AddComponent<PlayerBot>();
     pb->player = level.player;
     pb->AddSkill(std::make_unique<DoorSkill>());
+    pb->AddSkill(std::make_unique<StatueSkill>());
     // Places to look around: one walkable cell in every 5 x 5 block of the layout.
     const LevelMap& m = *loaded.map;
     for (int r0 = 0; r0 < m.depth; r0 += 5)

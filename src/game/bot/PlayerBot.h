@@ -64,6 +64,7 @@ class PlayerBot : public Component {
   void GoTo(const Vector3& goal, bool run);
   float PathLength(const Vector3& from, const Vector3& to);
   const std::vector<Vector3>& path() const { return path_; }
+  const Vector3& goal() const { return goal_; }  // where the planned path leads
   // Drops the planned path, so that the next walk plans afresh (a way just opened or shut).
   void Replan() { path_.clear(); }
   size_t nextCorner() const { return corner_; }
