@@ -12,7 +12,8 @@ namespace {
 
 enum Bone { kHips, kTorso, kHead, kArmL, kForeL, kArmR, kForeR, kLegL, kShinL, kLegR, kShinR };
 constexpr int kBones = 11;
-constexpr int kFace = kBones;  // the face's mesh follows the bones' in meshes_
+// The face's meshes follow the bones' in meshes_, both on the head.
+constexpr int kEyes = kBones, kMouth = kBones + 1, kMeshes = kBones + 2;
 
 struct BoneDef {
   const char* name;
@@ -321,28 +322,29 @@ MeshPtr BoneMesh(int b) {
           .Finish();
     case kTorso: {
       Sculpt s("StatueTorso");
-      s.Limb({0, 0, 0}, {0, 0.38f, 0.02f}, 0.12f, 0.14f)
-          .Blob({0, 0.52f, 0.03f}, {0.23f, 0.19f, 0.14f})
-          .Blob({-0.25f, 0.62f, 0}, Vector3(0.08f))
-          .Blob({0.25f, 0.62f, 0}, Vector3(0.08f))
-          .Limb({0, 0.66f, 0.02f}, {0, 0.82f, 0.04f}, 0.05f, 0.045f);
-      // Vertebrae standing out of a starved back, and ribs under the skin.
+      s.Limb({0, 0, 0}, {0, 0.38f, 0.02f}, 0.11f, 0.14f)
+          // A narrow ribcage under drawn skin, the breastbone standing out.
+          .Blob({0, 0.5f, 0.03f}, {0.24f, 0.21f, 0.13f})
+          .Blob({0, 0.49f, 0.14f}, {0.025f, 0.15f, 0.025f})
+          // A hunch over the shoulder blades.
+          .Blob({0, 0.6f, -0.07f}, {0.22f, 0.13f, 0.11f})
+          .Blob({-0.26f, 0.62f, 0}, Vector3(0.085f))
+          .Blob({0.26f, 0.62f, 0}, Vector3(0.085f))
+          .Limb({0, 0.66f, 0.0f}, {0, 0.82f, 0.04f}, 0.055f, 0.045f);
+      // Vertebrae standing out of a starved back.
       for (int i = 0; i < 7; ++i)
-        s.Blob({0, 0.1f + 0.075f * float(i), -0.12f - 0.02f * std::sin(float(i) * 0.5f)},
-               {0.03f, 0.025f, 0.03f}, id, 5, 8);
-      for (int i = 0; i < 3; ++i)
-        for (float side : {-1.f, 1.f})
-          s.Limb({side * 0.08f, 0.44f + 0.07f * float(i), 0.15f},
-                 {side * 0.21f, 0.4f + 0.07f * float(i), 0.07f}, 0.02f, 0.016f, 6);
+        s.Blob({0, 0.1f + 0.075f * float(i), -0.13f - 0.03f * std::sin(float(i) * 0.45f)},
+               {0.032f, 0.026f, 0.032f}, id, 5, 8);
       return s.Finish();
     }
     case kHead:
+      // A long narrow skull, the brow jutting over the sockets, the jaw hanging open.
       return Sculpt("StatueHead")
-          .Blob({0, 0.18f, 0}, {0.11f, 0.18f, 0.13f}, Quat::Euler(-12, 0, 0))
-          .Blob({0, 0.22f, 0.085f}, {0.1f, 0.035f, 0.05f})
-          .Blob({0, 0.05f, 0.05f}, {0.075f, 0.07f, 0.085f}, Quat::Euler(18, 0, 0))
-          .Blob({-0.07f, 0.13f, 0.08f}, {0.03f, 0.04f, 0.03f})
-          .Blob({0.07f, 0.13f, 0.08f}, {0.03f, 0.04f, 0.03f})
+          .Blob({0, 0.21f, -0.03f}, {0.1f, 0.2f, 0.14f}, Quat::Euler(-24, 0, 0))
+          .Blob({0, 0.215f, 0.09f}, {0.085f, 0.022f, 0.04f}, Quat::Euler(-10, 0, 0))
+          .Blob({-0.06f, 0.13f, 0.08f}, {0.028f, 0.05f, 0.032f})
+          .Blob({0.06f, 0.13f, 0.08f}, {0.028f, 0.05f, 0.032f})
+          .Blob({0, -0.005f, 0.055f}, {0.062f, 0.045f, 0.08f}, Quat::Euler(30, 0, 0))
           .Finish();
     case kArmL:
     case kArmR:
@@ -356,7 +358,7 @@ MeshPtr BoneMesh(int b) {
       for (int i = 0; i < 4; ++i) {
         const float z = -0.033f + 0.022f * float(i);
         s.Limb({0, -0.48f, z},
-               {0.01f, -0.68f + 0.02f * std::fabs(float(i) - 1.5f), z * 1.6f + 0.02f}, 0.012f,
+               {0.012f, -0.74f + 0.025f * std::fabs(float(i) - 1.5f), z * 1.7f + 0.03f}, 0.014f,
                0.004f, 6);
       }
       s.Limb({0, -0.41f, 0.05f}, {0.012f, -0.52f, 0.09f}, 0.013f, 0.005f, 6);
@@ -375,13 +377,17 @@ MeshPtr BoneMesh(int b) {
   return nullptr;
 }
 
-MeshPtr FaceMesh() {
-  // Deep sockets and a mouth stretched open, cut into the skull.
-  return Sculpt("StatueFace")
-      .Blob({-0.045f, 0.185f, 0.118f}, {0.032f, 0.022f, 0.02f}, Quat::Euler(0, 0, -12))
-      .Blob({0.045f, 0.185f, 0.118f}, {0.032f, 0.022f, 0.02f}, Quat::Euler(0, 0, 12))
-      .Blob({0, 0.035f, 0.122f}, {0.036f, 0.055f, 0.02f})
+// Deep sockets with an ember at the back of each.
+MeshPtr EyesMesh() {
+  return Sculpt("StatueEyes")
+      .Blob({-0.044f, 0.19f, 0.112f}, {0.03f, 0.02f, 0.018f}, Quat::Euler(0, 0, -14))
+      .Blob({0.044f, 0.19f, 0.112f}, {0.03f, 0.02f, 0.018f}, Quat::Euler(0, 0, 14))
       .Finish();
+}
+
+// The black of the gaping mouth, between the cheeks and the dropped jaw.
+MeshPtr MouthMesh() {
+  return Sculpt("StatueMouth").Blob({0, 0.06f, 0.1f}, {0.045f, 0.05f, 0.03f}).Finish();
 }
 
 // Weathered grey plaster: blotches, fine grain, hairline cracks and dark streaks running down
@@ -400,7 +406,7 @@ TexturePtr StoneTexture(int size) {
       const float crack = std::fabs(N(u * 6, v * 6, 6, 813) - 0.5f);
       if (crack < 0.012f) k *= 0.55f + 30.f * crack;
       const float streak = std::clamp((N(u * 24, v * 1.5f, 24, 814) - 0.62f) * 4.f, 0.f, 1.f);
-      Color c(0.63f * k, 0.6f * k, 0.55f * k);
+      Color c(0.55f * k, 0.53f * k, 0.5f * k);
       c = Color(c.r * (1 - 0.45f * streak), c.g * (1 - 0.6f * streak), c.b * (1 - 0.62f * streak));
       uint8_t* p = &tex->rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
       p[0] = uint8_t(std::clamp(c.r, 0.f, 1.f) * 255.f);
@@ -446,10 +452,14 @@ std::shared_ptr<const StatueModel> StatueModel::Make(int quality) {
   a->eyes->name = "StatueEyes";
   a->eyes->color = Color(0.02f, 0.012f, 0.01f);
   // Two embers at the back of the sockets: the first thing seen of it down a dark corridor.
-  a->eyes->emission = Color(0.32f, 0.05f, 0.02f);
+  a->eyes->emission = Color(0.2f, 0.035f, 0.015f);
+  a->dark = std::make_shared<Material>();
+  a->dark->name = "StatueMouth";
+  a->dark->color = Color(0.015f, 0.012f, 0.01f);
 
   for (int b = 0; b < kBones; ++b) a->meshes_.push_back(BoneMesh(b));
-  a->meshes_.push_back(FaceMesh());
+  a->meshes_.push_back(EyesMesh());
+  a->meshes_.push_back(MouthMesh());
 
   // Poses snap: a statue is never seen moving.
   a->controller = std::make_shared<AnimatorController>();
@@ -476,10 +486,15 @@ std::shared_ptr<const StatueModel> StatueModel::Make(int quality) {
     // The body renderer's bounds, in the hips' frame, hold every part in every pose.
     const auto m = Skeleton(kPoseDefs[p], hips);
     const Matrix4 toHips = glm::inverse(m[kHips]);
-    for (int b = 0; b <= kBones; ++b) {
-      const Matrix4 part = toHips * m[size_t(b == kFace ? kHead : b)];
-      for (const Vertex& v : a->meshes_[size_t(b)]->vertices) {
-        const Vector3 q(part * Vector4(v.position, 1));
+    // Corners of each part's own box rather than its vertices: whatever box a renderer
+    // reports for that part then lies inside this one.
+    for (int b = 0; b < kMeshes; ++b) {
+      const Matrix4 part = toHips * m[size_t(b >= kBones ? kHead : b)];
+      const Bounds& own = a->meshes_[size_t(b)]->bounds;
+      for (int k = 0; k < 8; ++k) {
+        const Vector3 corner =
+            own.center + own.extents * Vector3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+        const Vector3 q(part * Vector4(corner, 1));
         if (first) envelope = Bounds(q, Vector3(0));
         first = false;
         envelope.Encapsulate(q);
@@ -520,9 +535,13 @@ StatueModel::Figure StatueModel::Build(GameObject* parent) const {
     bones[size_t(b)] = go;
   }
   f.body = bones[kHips]->GetComponent<MeshRenderer>();
-  auto* face = GameObject::Create("Face", &bones[kHead]->transform())->AddComponent<MeshRenderer>();
-  face->mesh = meshes_[kFace];
+  auto* face = GameObject::Create("Eyes", &bones[kHead]->transform())->AddComponent<MeshRenderer>();
+  face->mesh = meshes_[kEyes];
   face->material = eyes;
+  auto* mouth =
+      GameObject::Create("Mouth", &bones[kHead]->transform())->AddComponent<MeshRenderer>();
+  mouth->mesh = meshes_[kMouth];
+  mouth->material = dark;
 
   struct Check {
     const char* name;

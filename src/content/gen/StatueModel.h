@@ -17,7 +17,7 @@ namespace ns::content {
 // run and shared by the level and the main menu.
 //
 // Bones under "Model": "Hips" (carries the body renderer whose bounds hold the whole figure in
-// every pose), "Hips/Torso", "Hips/Torso/Head" (with the dark "Face"), "Hips/Torso/ArmL" and
+// every pose), "Hips/Torso", "Hips/Torso/Head" (with its "Eyes" and "Mouth"), "Hips/Torso/ArmL" and
 // ".../ArmL/ForeL" (and R), "Hips/LegL" and ".../LegL/ShinL" (and R). Check points, for the
 // line-of-sight test, sit inside the head, the chest, the hands and the feet.
 struct StatueModel {
@@ -32,7 +32,7 @@ struct StatueModel {
     std::vector<Transform*> checkPoints;
   };
 
-  MaterialPtr stone, eyes;
+  MaterialPtr stone, eyes, dark;
   AnimationClips::ControllerPtr controller;
   // Footsteps (stone dragged over carpet, grinding) and the kill (a crack and a heavy blow).
   std::vector<AudioClipPtr> steps, kills;

@@ -6,6 +6,7 @@
 #include "engine/core/Events.h"
 #include "engine/core/Time.h"
 #include "engine/nav/Nav.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "game/bot/PlayerBot.h"
 #include "game/monsters/BlinkMeter.h"
@@ -78,9 +79,21 @@ Vector3 StatueSkill::Retreat(PlayerBot& bot, const Vector3& away) const {
 
 bool StatueSkill::KeepsSight(PlayerBot& bot, GameObject* statue, const Vector3& dir) const {
   if (glm::dot(dir, dir) < 1e-6f) return true;
-  const Vector3 eye = bot.Eye() + dir * 0.8f;
+  // From where the eye would be after the step; our own body, left behind, hides nothing.
+  Vector3 from = bot.Eye() + dir * 0.8f;
   const Vector3 at = statue->transform().position() + Vector3(0, kChest, 0);
-  return bot.CanSee(eye, at - eye, at, statue);
+  const uint32_t mask = LayerMask::GetMask("Default", "Interact");
+  for (int hop = 0; hop < 3; ++hop) {
+    const Vector3 d = at - from;
+    const float len = glm::length(d);
+    auto hit = Physics::Raycast(from, d, len, mask);
+    if (!hit || hit->distance >= len - 0.4f) return true;
+    const GameObject* h = hit->collider->gameObject();
+    if (h->transform().IsChildOf(&statue->transform())) return true;
+    if (!bot.player || h != bot.player->gameObject()) return false;
+    from = hit->point + d * (0.8f / len);
+  }
+  return false;
 }
 
 void StatueSkill::Observe(PlayerBot& bot) {
