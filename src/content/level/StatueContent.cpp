@@ -61,14 +61,14 @@ BlinkMeter* BuildBlinkMeter(LevelContext& ctx) {
                             {380, 34}, 26, TextAnchor::MiddleLeft);
   caption->color = Color(0.9f, 0.86f, 0.78f, 0.8f);
   Image* back =
-      ui::Panel(obj, "Bar", {0, 0}, {250, 30}, {300, 14}, Color(0.12f, 0.03f, 0.03f, 0.85f));
+      ui::Panel(obj, "Bar", {0, 0}, {235, 30}, {270, 14}, Color(0.12f, 0.03f, 0.03f, 0.85f));
   RectTransform* fillRt = ui::Stretch(back->gameObject(), "Fill");
   auto* fill = fillRt->gameObject()->AddComponent<Image>();
   fill->fillMethod = Image::FillMethod::Horizontal;
   fill->color = Color(0.86f, 0.24f, 0.18f, 0.95f);
   fill->raycastTarget = false;
   Text* time = ui::Label(obj, "Time", BlinkMeter::CountdownText(meter->blinkCooldown, false), "",
-                         {1, 0}, {-62, 37}, {120, 40}, 32, TextAnchor::MiddleRight);
+                         {1, 0}, {-82, 37}, {130, 40}, 32, TextAnchor::MiddleRight);
   time->color = Color(0.98f, 0.95f, 0.88f, 0.95f);
 
   Image* panel = ui::Panel(root->gameObject(), "BlinkPanel", {0.5f, 0.5f}, {0, 0}, {0, 0},
