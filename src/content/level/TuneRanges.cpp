@@ -50,6 +50,17 @@ constexpr TuneRange kRanges[] = {
     {"elevator", "closeDoorsDelay", 0, 60},
     {"elevator", "startRideDelay", 0, 60},
     {"elevator", "rideTime", 0.5f, 120},
+    {"statue", "blinkCooldown", 0.5f, 60},
+    {"statue", "blinkTime", 0.05f, 5},
+    {"statue", "acceleration", 1, 500},
+    {"statue", "searchSpeed", 0.1f, 50},
+    {"statue", "chaseSpeed", 0.1f, 50},
+    {"statue", "blinkSpeed", 0.1f, 100},
+    {"statue", "poseChangeDelay", 0, 60},
+    {"statue", "chaseMin", 0, 600},
+    {"statue", "chaseMax", 0, 600},
+    {"statue", "pauseMin", 0, 600},
+    {"statue", "pauseMax", 0, 600},
 };
 
 std::string Number(float v) {

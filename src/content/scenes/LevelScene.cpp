@@ -17,6 +17,7 @@
 #include "game/bot/PlayerBot.h"
 #include "game/bot/ScannerSkill.h"
 #include "game/bot/SmilingSkill.h"
+#include "game/bot/StatueSkill.h"
 
 namespace ns::content {
 
@@ -43,6 +44,7 @@ void BuildLevelScene() {
     pb->AddSkill(std::make_unique<ScannerSkill>());
     pb->AddSkill(std::make_unique<CctvSkill>());
     pb->AddSkill(std::make_unique<ElevatorSkill>());
+    pb->AddSkill(std::make_unique<StatueSkill>());
     // Places to look around: one walkable cell in every 5 x 5 block of the layout.
     const LevelMap& m = *loaded.map;
     for (int r0 = 0; r0 < m.depth; r0 += 5)

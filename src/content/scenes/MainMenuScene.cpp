@@ -3,6 +3,7 @@
 #include "content/Scenes.h"
 #include "content/gen/ProceduralMeshes.h"
 #include "content/gen/ProceduralSounds.h"
+#include "content/gen/StatueModel.h"
 #include "content/menu/MenuSceneParts.h"
 #include "content/ui/SettingsContent.h"
 #include "content/ui/TapeOverlay.h"
@@ -30,71 +31,15 @@ using ui::Theme;
 
 constexpr int kModes = 5;
 
-MaterialPtr StoneMaterial() {
-  auto m = std::make_shared<Material>();
-  m->name = "MenuStatueStone";
-  m->color = {0.52f, 0.5f, 0.46f, 1};
-  return m;
-}
-
-GameObject* Part(GameObject* parent, const std::string& name, const Vector3& localPos,
-                 const MeshPtr& mesh, const MaterialPtr& mat) {
-  GameObject* go = GameObject::Create(name, &parent->transform());
-  go->transform().SetLocalPosition(localPos);
-  auto* r = go->AddComponent<MeshRenderer>();
-  r->mesh = mesh;
-  r->material = mat;
-  return go;
-}
-
-std::shared_ptr<AnimationClip> PoseClip(int id, float armL, float armR, float head, float tilt) {
-  auto clip = std::make_shared<AnimationClip>();
-  clip->name = "Pose_" + std::to_string(id);
-  clip->length = 0.1f;
-  auto rot = [](const std::string& path, Quaternion q) {
-    TransformCurve c;
-    c.path = path;
-    c.rotation = {{0, q}, {0.1f, q}};
-    return c;
-  };
-  clip->curves.push_back(rot("ArmL", Quat::Euler({armL, 0, -8})));
-  clip->curves.push_back(rot("ArmR", Quat::Euler({armR, 0, 8})));
-  clip->curves.push_back(rot("Head", Quat::Euler({head, tilt, 0})));
-  return clip;
-}
-
-// A faceless figure on a plinth, made of blocks; its arms and head take the poses.
+// The Statue itself stands in the menu's light and takes a new pose with each glitch.
 GameObject* MakeStatue() {
-  auto stone = StoneMaterial();
   GameObject* statue = GameObject::Create("MenuStatue");
   statue->transform().SetPosition({1.1f, 0, 0});
   statue->transform().SetEulerAngles({0, 200, 0});
-  MeshPtr body = MeshBuilder("StatueBody")
-                     .Box({0, 0.15f, 0}, {0.9f, 0.3f, 0.9f})
-                     .Box({-0.14f, 0.75f, 0}, {0.2f, 0.9f, 0.24f})
-                     .Box({0.14f, 0.75f, 0}, {0.2f, 0.9f, 0.24f})
-                     .Box({0, 1.5f, 0}, {0.56f, 0.7f, 0.3f})
-                     .Box({0, 1.9f, 0}, {0.14f, 0.14f, 0.14f})
-                     .Finish();
-  Part(statue, "Body", {0, 0, 0}, body, stone);
-  MeshPtr arm = MeshBuilder("StatueArm").Box({0, -0.36f, 0}, {0.15f, 0.75f, 0.17f}).Finish();
-  Part(statue, "ArmL", {-0.36f, 1.8f, 0}, arm, stone);
-  Part(statue, "ArmR", {0.36f, 1.8f, 0}, arm, stone);
-  MeshPtr head = MeshBuilder("StatueHead").Box({0, 0.14f, 0}, {0.26f, 0.3f, 0.28f}).Finish();
-  Part(statue, "Head", {0, 1.96f, 0}, head, stone);
-
-  auto ctrl = std::make_shared<AnimatorController>();
-  struct Pose {
-    float armL, armR, head, tilt;
-  } poses[] = {{0, 0, 0, 0}, {-170, 0, -15, 0}, {-80, -80, 10, 0}, {-30, -150, 25, 30}};
-  for (int i = 0; i < 4; ++i)
-    ctrl->states.push_back({"Pose_" + std::to_string(i),
-                            PoseClip(i, poses[i].armL, poses[i].armR, poses[i].head, poses[i].tilt),
-                            1});
-  ctrl->defaultState = "Pose_0";
-  statue->AddComponent<Animator>()->controller = ctrl;
-  auto* cntrl = statue->AddComponent<MenuStatueCntrl>();
-  cntrl->poseIds = {0, 1, 2, 3};
+  const StatueModel::Figure fig = StatueModel::Get().Build(statue);
+  auto* cntrl = fig.model->AddComponent<MenuStatueCntrl>();
+  cntrl->poseIds.clear();
+  for (int i = 0; i < StatueModel::kPoses; ++i) cntrl->poseIds.push_back(i);
 
   GameObject* floor = GameObject::Create("Floor");
   auto* fr = floor->AddComponent<MeshRenderer>();
@@ -110,7 +55,7 @@ GameObject* MakeStatue() {
   l->color = {1, 0.9f, 0.7f, 1};
   l->intensity = 1.6f;
   l->range = 6;
-  return statue;
+  return fig.model;
 }
 
 struct MenuBuild {

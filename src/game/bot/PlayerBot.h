@@ -64,9 +64,9 @@ class PlayerBot : public Component {
   void GoTo(const Vector3& goal, bool run);
   float PathLength(const Vector3& from, const Vector3& to);
   const std::vector<Vector3>& path() const { return path_; }
+  const Vector3& goal() const { return goal_; }  // where the planned path leads
   // Drops the planned path, so that the next walk plans afresh (a way just opened or shut).
   void Replan() { path_.clear(); }
-  const Vector3& goal() const { return goal_; }  // of the last plan
   size_t nextCorner() const { return corner_; }
   // A danger heard or seen at a place: the bot hides (or runs) as from the Smiler.
   // mustHide: any cabinet will do, however far and wherever the danger is.

@@ -13,13 +13,14 @@
 #include "game/devices/BatterySpawner.h"
 #include "game/monsters/SmilerCntrl.h"
 #include "game/monsters/SmilingCntrl.h"
+#include "game/monsters/StatueCntrl.h"
 
 namespace ns {
 
 // A monster joins the radar by giving its class's flag here, at its index.
 std::array<const bool*, ScannerCntrl::kMonsterSlots> ScannerCntrl::monsterActive = {
     &SmilerCntrl::Active,   // 0 Smiler
-    nullptr,                // 1 Statue
+    &StatueCntrl::Active,   // 1 Statue
     &SmilingCntrl::Active,  // 2 Smiling
 };
 

@@ -9,8 +9,10 @@
 #include "game/effects/NoSignalPanel.h"
 #include "game/effects/OutlineManager.h"
 #include "game/effects/VHSOverlay.h"
+#include "game/monsters/BlinkMeter.h"
 #include "game/monsters/SmilerCntrl.h"
 #include "game/monsters/SmilingCntrl.h"
+#include "game/monsters/StatueCntrl.h"
 
 namespace ns {
 
@@ -32,8 +34,11 @@ void PlayerLinks::SmilingPlayerInLocker() {
 // Every monster that a teleport shakes off hears of it here.
 void PlayerLinks::MonstersPlayerTeleported() {
   if (SmilingCntrl::Instance) SmilingCntrl::Instance->PlayerTeleported();
+  if (StatueCntrl::Instance) StatueCntrl::Instance->PlayerTeleported();
 }
-void PlayerLinks::BlinkMeterForceDeactivate() {}
+void PlayerLinks::BlinkMeterForceDeactivate() {
+  if (BlinkMeter::Instance) BlinkMeter::Instance->ForceDeactivate();
+}
 void PlayerLinks::ScannerRecharge() {
   if (ScannerCntrl::Instance) ScannerCntrl::Instance->Recharge();
 }
