@@ -14,6 +14,7 @@
 #include "game/monsters/SmilerCntrl.h"
 #include "game/monsters/SmilingCntrl.h"
 #include "game/monsters/StatueCntrl.h"
+#include "game/player/PlayerCntrl.h"
 
 namespace ns {
 
@@ -216,7 +217,10 @@ void ScannerCntrl::RemoveLeverFromMarkList(Transform* lever) {
 
 void ScannerCntrl::LateUpdate() {
   if (!playerCam || !trans) return;
-  trans->SetPosition(playerCam->position());
+  // Inside a cabinet the door is a hand's length away: the device comes in closer to the face
+  // rather than poke through it.
+  const bool cramped = PlayerCntrl::Instance && PlayerCntrl::Instance->IsInLocker();
+  trans->SetPosition(playerCam->position() - (cramped ? playerCam->forward() * 0.1f : Vector3(0)));
   trans->SetRotation(Quat::Lerp(trans->rotation(), playerCam->rotation(),
                                 std::clamp(rotSpeed * Time::deltaTime, 0.f, 1.f)));
 }
