@@ -5,6 +5,7 @@
 #include "game/core/GameManager.h"
 #include "game/effects/LampHum.h"
 #include "game/effects/SoundDirector.h"
+#include "game/frontend/SettingsPanel.h"
 #include "support/LoopbackMix.h"
 
 namespace ns::content {
@@ -54,9 +55,9 @@ TEST_F(LevelSound, TheLevelHumsTheRoomRingsAndPauseAndMuteSilenceIt) {
   Key(KeyCode::Escape);
   EXPECT_NEAR(RmsDb(Listen(2)), playing, 3.f) << "and the level comes back";
 
-  GameManager::Instance->ChangeSoundState(false);
+  GameManager::Instance->settings->ChangeSoundState(false);
   EXPECT_LT(RmsDb(Listen(1), 0.2f, 1), -120.f) << "the sound setting off is a mute";
-  GameManager::Instance->ChangeSoundState(true);
+  GameManager::Instance->settings->ChangeSoundState(true);
   EXPECT_NEAR(RmsDb(Listen(2)), playing, 3.f);
 }
 
