@@ -10,6 +10,7 @@
 #include "game/core/FPSCounter.h"
 #include "game/core/GameManager.h"
 #include "game/core/SubtitleCntrl.h"
+#include "game/core/SubtitleStyle.h"
 #include "game/frontend/SettingsPanel.h"
 #include "game/frontend/TextTranslator.h"
 #include "game/player/ControlsTips.h"
@@ -250,6 +251,9 @@ LevelUI LevelUI::Build() {
   Text* sub = ui::Label(root, "Subtitle", "", "", {0.5f, 0}, {0, 190}, {1440, 140}, 40);
   sub->color = Color(1, 0.97f, 0.88f);
   sub->gameObject()->AddComponent<SubtitleCntrl>()->txt = sub;
+  auto* style = sub->gameObject()->AddComponent<SubtitleStyle>();
+  style->txt = sub;
+  style->backing = band;
   auto* backing = sub->gameObject()->AddComponent<SubtitleBacking>();
   backing->txt = sub;
   backing->backing = band;

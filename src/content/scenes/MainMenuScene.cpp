@@ -8,6 +8,7 @@
 #include "content/ui/Widgets.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
+#include "engine/render/ComfortSettings.h"
 #include "engine/render/Render.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
@@ -40,7 +41,7 @@ class MenuGlitchPulse : public Component {
     left_ = duration;
     length_ = duration;
     shakeDelay_ = shakeDelay;
-    amplitude_ = shakeAmplitude;
+    amplitude_ = shakeAmplitude * ComfortSettings::ShakeScale();
   }
   void Update() override {
     if (left_ <= 0) return;
@@ -53,7 +54,8 @@ class MenuGlitchPulse : public Component {
     float t = 1 - left_ / length_;
     float envelope = t < 0.2f ? t / 0.2f : (1 - t) / 0.8f;
     bool shaking = (length_ - left_) >= shakeDelay_;
-    VHSEffect::distortionAmount = baseDistortion_ + envelope * (shaking ? amplitude_ : 0.2f);
+    const float settle = 0.2f * ComfortSettings::ShakeScale();
+    VHSEffect::distortionAmount = baseDistortion_ + envelope * (shaking ? amplitude_ : settle);
     VHSEffect::noiseAmount = baseNoise_ + envelope * 0.25f;
   }
   void OnDestroy() override {
