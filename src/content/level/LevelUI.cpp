@@ -6,6 +6,7 @@
 #include "content/menu/MenuSceneParts.h"
 #include "content/ui/SettingsContent.h"
 #include "content/ui/Widgets.h"
+#include "engine/ui/UINavigation.h"
 #include "game/core/BlackPanel.h"
 #include "game/core/FPSCounter.h"
 #include "game/core/GameManager.h"
@@ -293,30 +294,31 @@ LevelUI LevelUI::Build() {
   RectTransform* pause = ui::Stretch(pauseRoot, "PausePanel");
   pause->gameObject()->AddComponent<Image>()->color = Color(0, 0, 0, 0.72f);
   GameObject* pausePanel = pause->gameObject();
+  pausePanel->AddComponent<NavigationScope>();
   GameObject* b =
-      ui::MakeImage(pausePanel, "Box", {{0, 0}, {1000, 940}}, ui::Theme::panel)->gameObject();
-  ui::MakeImage(b, "Rule", {{0, -2}, {1000, 4}, {0.5f, 1}, {0.5f, 1}}, ui::Theme::accent)
+      ui::MakeImage(pausePanel, "Box", {{0, 0}, {1200, 1040}}, ui::Theme::panel)->gameObject();
+  ui::MakeImage(b, "Rule", {{0, -2}, {1200, 4}, {0.5f, 1}, {0.5f, 1}}, ui::Theme::accent)
       ->raycastTarget = false;
-  menu::Bilingual(b, "Title", "ПАУЗА", "PAUSE", {{0, -80}, {900, 90}, {0.5f, 1}}, 60,
+  menu::Bilingual(b, "Title", "ПАУЗА", "PAUSE", {{0, -66}, {900, 80}, {0.5f, 1}}, 56,
                   TextAnchor::MiddleCenter, ui::Theme::accent);
   ui::SettingsLayout layout;
-  layout.top = -180;
+  layout.top = -150;
   layout.confirmParent = pausePanel;
   const ui::SettingsParts parts = ui::BuildSettingsPanel(b, layout);
   ui.settings = parts.panel;
   menu::BilingualButton(
-      b, "Resume", "Продолжить", "Resume", {{0, parts.bottom - 70}, {480, 76}, {0.5f, 1}},
+      b, "Resume", "Продолжить", "Resume", {{-260, parts.bottom - 70}, {460, 76}, {0.5f, 1}},
       [] {
         if (GameManager* m = Manager()) m->PauseState(false);
       },
       36, ui::Theme::buttonAccent);
   // The way out closes the pause first: it waits on game time.
   menu::BilingualButton(b, "ToMenu", "Главное меню", "Main menu",
-                        {{0, parts.bottom - 165}, {480, 76}, {0.5f, 1}}, [] {
+                        {{260, parts.bottom - 70}, {460, 76}, {0.5f, 1}}, [] {
                           if (GameManager* m = Manager()) m->ToMainMenuRequest();
                         });
-  // The box ends a margin below its last button.
-  b->GetComponent<RectTransform>()->sizeDelta.y = -(parts.bottom - 165 - 38) + 56;
+  // The box ends a margin below its buttons.
+  b->GetComponent<RectTransform>()->sizeDelta.y = -(parts.bottom - 70 - 38) + 40;
   pausePanel->AddComponent<ApplySettingsOnClose>()->settings = parts.panel;
   pausePanel->SetActive(false);
   ui.pausePanel = pausePanel;

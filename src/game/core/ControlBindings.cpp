@@ -29,7 +29,7 @@ const ActionInfo kActions[] = {
 };
 static_assert(std::size(kActions) == size_t(kPlayerActions));
 
-const char* const kPadCaptions[] = {"Ⓐ",  "Ⓑ",  "Ⓧ",  "Ⓨ",  "LB", "RB", "Back", "Start", "Guide",
+const char* const kPadCaptions[] = {"(A)", "(B)", "(X)", "(Y)",  "LB", "RB", "Back", "Start", "Guide",
                                     "LS", "RS", "D↑", "D→", "D↓", "D←", "LT", "RT"};
 static_assert(std::size(kPadCaptions) == size_t(PadButton::Count));
 
