@@ -14,6 +14,7 @@
 #include "game/core/SubtitleStyle.h"
 #include "game/frontend/SettingsPanel.h"
 #include "game/frontend/TextTranslator.h"
+#include "game/player/BoundKeyTips.h"
 #include "game/player/ControlsTips.h"
 #include "game/player/JoystickLeft.h"
 #include "game/player/JoystickRight.h"
@@ -261,25 +262,18 @@ LevelUI LevelUI::Build() {
   band->SetEnabled(false);
   ui.subtitle = sub;
 
-  // Keyboard tips, hidden after a while by their component.
-  struct Tip {
-    const char *en, *ru;
-  };
-  const Tip lines[] = {{"WASD - walk", "WASD - идти"},
-                       {"Shift - run", "Shift - бежать"},
-                       {"E / LMB - use", "E / ЛКМ - использовать"},
-                       {"Q - drink almond water", "Q - выпить миндальную воду"},
-                       {"X - scanner", "X - сканер"},
-                       {"Esc / Tab - pause", "Esc / Tab - пауза"},
-                       {"T - hide these tips", "T - скрыть подсказки"}};
-  const int tipCount = int(std::size(lines));
-  Image* tips = ui::Panel(root, "KeyTips", {0, 0.5f}, {260, 0}, {460, 60 * float(tipCount) + 30},
+  // Keyboard tips, written from the bindings (a pad's buttons while a pad is in use), hidden
+  // after a while by their component.
+  const int tipCount = 7;
+  Image* tips = ui::Panel(root, "KeyTips", {0, 0.5f}, {290, 0}, {520, 60 * float(tipCount) + 30},
                           Color(0, 0, 0, 0.4f));
+  auto* bound = tips->gameObject()->AddComponent<BoundKeyTips>();
   for (int i = 0; i < tipCount; ++i) {
-    Text* t = ui::Label(tips->gameObject(), "Tip" + std::to_string(i), lines[i].en, lines[i].ru,
-                        {0.5f, 0.5f}, {0, 30 * float(tipCount - 1) - 60 * float(i)}, {420, 56}, 30,
+    Text* t = ui::Label(tips->gameObject(), "Tip" + std::to_string(i), "", "", {0.5f, 0.5f},
+                        {0, 30 * float(tipCount - 1) - 60 * float(i)}, {480, 56}, 30,
                         TextAnchor::MiddleLeft);
     t->color = kInk;
+    bound->lines.push_back(t);
   }
   tips->gameObject()->AddComponent<ControlsTips>();
   ui.keyTips.push_back(tips->gameObject());

@@ -386,6 +386,7 @@ void BuildMainMenuScene() {
                                          TextAnchor::UpperRight, Theme::danger)
                              ->gameObject();
 
+  ui::BuildFlashingNotice(main);
   m->loadingPanel = menu::MakeLoadingPanel(overlay);
   menu::MakeBlackPanel(overlay);
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/UINavigation.h"
 #include "game/core/GameSettings.h"
 #include "game/frontend/BindingCapture.h"
+#include "game/frontend/FlashingNotice.h"
 #include "game/frontend/KeyBindingsGroup.h"
 #include "game/frontend/MenuPanel.h"
 #include "game/frontend/PlayerSettingsGroup.h"
@@ -384,6 +385,36 @@ void BuildKeysPage(GameObject* page, const SettingsLayout& layout, float top,
 }
 
 }  // namespace
+
+GameObject* BuildFlashingNotice(GameObject* canvas) {
+  Image* box = MakeImage(canvas, "FlashingNotice", {{-60, -60}, {820, 250}, {1, 1}, {1, 1}},
+                         Theme::panelLight);
+  GameObject* go = box->gameObject();
+  MakeImage(go, "Rule", {{0, 0}, {6, 250}, {0, 0.5f}, {0, 0.5f}}, Theme::accent)->raycastTarget =
+      false;
+  menu::Bilingual(go, "Warning",
+                  "В игре есть мерцающий свет и вспышки. Если они вам неприятны, включите:",
+                  "This game has flickering lights and flashes. If they trouble you, turn on:",
+                  {{30, -20}, {760, 90}, {0, 1}, {0, 1}}, 28, TextAnchor::UpperLeft);
+  GameObject* row = GameObject::Create("ReduceFlashingToggle", &go->transform());
+  AddRect(row, {{30, 86}, {460, 60}, {0, 0}, {0, 0.5f}});
+  row->AddComponent<Image>()->color = Color{0, 0, 0, 0.01f};
+  auto* tg = row->AddComponent<Toggle>();
+  Image* frame = MakeToggleBox(row, {{23, 0}, {46, 46}, {0, 0.5f}});
+  tg->checkmark = frame->transform()->Find("Checkmark")->gameObject()->GetComponent<Image>();
+  menu::Bilingual(row, "Caption", "Меньше вспышек", "Reduce flashing",
+                  {{66, 0}, {390, 60}, {0, 0.5f}, {0, 0.5f}}, 32, TextAnchor::MiddleLeft,
+                  Theme::accent);
+  auto* notice = go->AddComponent<FlashingNotice>();
+  notice->reduceFlashingToggle = tg;
+  menu::BilingualButton(go, "FlashingNoticeOk", "Понятно", "Got it",
+                        {{-30, 86}, {220, 64}, {1, 0}, {1, 0.5f}}, [notice] { notice->Close(); },
+                        30);
+  menu::Bilingual(go, "Hint", "Изменить можно в Настройках → Комфорт",
+                  "You can change it in Settings → Comfort", {{30, 30}, {760, 40}, {0, 0}, {0, 0.5f}},
+                  22, TextAnchor::MiddleLeft, Theme::textDim);
+  return go;
+}
 
 SettingsParts BuildSettingsPanel(GameObject* box, const SettingsLayout& layout) {
   SettingsParts out;

@@ -59,6 +59,10 @@ struct SettingsParts {
   float bottom = 0;  // just below the longest page, in the same measure as top
 };
 
+// The first launch's warning about flashing lights, with the switch to reduce them, in the
+// top right corner of the menu's canvas.
+GameObject* BuildFlashingNotice(GameObject* canvas);
+
 // Builds the tab row and the pages of rows into box (view, sound, subtitles, comfort, controls
 // and, with a keyboard, keys), the panel component on box, and the confirmation panels.
 SettingsParts BuildSettingsPanel(GameObject* box, const SettingsLayout& layout);
