@@ -113,7 +113,7 @@ GameObject* Neighbour(GameObject* from, Dir d, const std::vector<GameObject*>& c
       gap = std::max({0.f, r.x - (fr.x + fr.z), fr.x - (r.x + r.z)});
     else
       gap = std::max({0.f, r.y - (fr.y + fr.w), fr.y - (r.y + r.w)});
-    const float score = along + gap * 3 + std::fabs(dir.x == 0 ? v.x : v.y) * 0.1f;
+    const float score = along + gap * 0.3f + std::fabs(dir.x == 0 ? v.x : v.y) * 0.02f;
     if (!best || score < bestScore) {
       best = go;
       bestScore = score;
