@@ -57,6 +57,11 @@ void SettingsRows::Caption(const std::string& name, const std::string& rus, cons
                   kCaptionSize, TextAnchor::MiddleLeft);
 }
 
+RectTransform* SettingsRows::RowRect(const std::string& name) {
+  GameObject* row = GameObject::Create(name + "Row", &box_->transform());
+  return AddRect(row, {{0, y_}, {layout_.width + 16, kRowHeight}, {0.5f, 1}});
+}
+
 Slider* SettingsRows::SliderRow(const std::string& name, const std::string& rus,
                                 const std::string& eng, float minValue, float maxValue,
                                 const char* valueFormat) {
@@ -78,6 +83,7 @@ Slider* SettingsRows::SliderRow(const std::string& name, const std::string& rus,
   };
   write(s->value());
   s->onValueChanged.push_back(write);
+  s->navigationRect = RowRect(name);
   y_ -= layout_.rowStep;
   return s;
 }
@@ -105,6 +111,7 @@ Dropdown* SettingsRows::DropdownRow(const std::string& name, const std::string& 
   Dropdown* d = MakeDropdown(
       box_, name, {{layout_.width * 0.5f, y_}, {kControlWidth, kRowHeight}, {0.5f, 1}, {1, 0.5f}},
       options, {});
+  d->navigationRect = RowRect(name);
   y_ -= layout_.rowStep;
   return d;
 }

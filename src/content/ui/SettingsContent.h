@@ -49,6 +49,8 @@ class SettingsRows {
  private:
   void Caption(const std::string& name, const std::string& rus, const std::string& eng,
                float width);
+  // The whole row's rect, for the focus of keys and a pad.
+  RectTransform* RowRect(const std::string& name);
   GameObject* box_;
   SettingsLayout layout_;
   float y_;

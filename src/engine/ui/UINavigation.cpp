@@ -73,8 +73,16 @@ bool Contains(const std::vector<GameObject*>& v, GameObject* go) {
   return std::find(v.begin(), v.end(), go) != v.end();
 }
 
+// The rect the focus moves by: a row's, when the control names one.
+Vector4 NavRect(GameObject* go) {
+  for (Selectable* s : go->GetComponents<Selectable>())
+    if (s->navigationRect && ui::Exists(s->navigationRect->gameObject()))
+      return s->navigationRect->ScreenRect();
+  return go->GetComponent<RectTransform>()->ScreenRect();
+}
+
 Vector2 Centre(GameObject* go) {
-  const Vector4 r = go->GetComponent<RectTransform>()->ScreenRect();
+  const Vector4 r = NavRect(go);
   return {r.x + r.z * 0.5f, r.y + r.w * 0.5f};
 }
 
@@ -96,13 +104,13 @@ GameObject* First(const std::vector<GameObject*>& c) {
 
 GameObject* Neighbour(GameObject* from, Dir d, const std::vector<GameObject*>& c) {
   const Vector2 dir = d == Up ? Vector2(0, 1) : d == Down ? Vector2(0, -1) : d == Left ? Vector2(-1, 0) : Vector2(1, 0);
-  const Vector4 fr = from->GetComponent<RectTransform>()->ScreenRect();
+  const Vector4 fr = NavRect(from);
   const Vector2 p0 = Centre(from);
   GameObject* best = nullptr;
   float bestScore = 0;
   for (GameObject* go : c) {
     if (go == from) continue;
-    const Vector4 r = go->GetComponent<RectTransform>()->ScreenRect();
+    const Vector4 r = NavRect(go);
     const Vector2 v = Centre(go) - p0;
     const float along = glm::dot(v, dir);
     if (along <= 1) continue;
@@ -113,7 +121,7 @@ GameObject* Neighbour(GameObject* from, Dir d, const std::vector<GameObject*>& c
       gap = std::max({0.f, r.x - (fr.x + fr.z), fr.x - (r.x + r.z)});
     else
       gap = std::max({0.f, r.y - (fr.y + fr.w), fr.y - (r.y + r.w)});
-    const float score = along + gap * 0.3f + std::fabs(dir.x == 0 ? v.x : v.y) * 0.02f;
+    const float score = along + gap * 4 + std::fabs(dir.x == 0 ? v.x : v.y) * 0.02f;
     if (!best || score < bestScore) {
       best = go;
       bestScore = score;
@@ -239,9 +247,8 @@ bool UINavigation::InputCaptured() { return gCapture || gCaptureEndFrame == Time
 bool UINavigation::FocusRect(Vector4& out) {
   GameObject* go = focused();
   if (!gVisible || !go) return false;
-  const RectTransform* rt = go->GetComponent<RectTransform>();
-  if (!rt) return false;
-  out = rt->ScreenRect();
+  if (!go->GetComponent<RectTransform>()) return false;
+  out = NavRect(go);
   return OnScreen(out);
 }
 

@@ -28,12 +28,22 @@ void SettingsTabs::Update() {
   if (UINavigation::InputCaptured()) return;
   const int n = int(pages.size());
   if (n == 0) return;
-  if (Input::GetPadButtonDown(PadButton::RightBumper)) Select((current_ + 1) % n);
-  if (Input::GetPadButtonDown(PadButton::LeftBumper)) Select((current_ + n - 1) % n);
   // The focus moving along the tabs turns the pages with it.
-  if (GameObject* f = UINavigation::focused())
+  GameObject* f = UINavigation::focused();
+  if (f != lastFocus_)
     for (size_t i = 0; i < tabs.size(); ++i)
       if (tabs[i] && tabs[i]->gameObject() == f && int(i) != current_) Select(int(i));
+  lastFocus_ = f;
+  const int step = Input::GetPadButtonDown(PadButton::RightBumper)  ? 1
+                   : Input::GetPadButtonDown(PadButton::LeftBumper) ? n - 1
+                                                                     : 0;
+  if (step == 0) return;
+  const bool onTab = PageOf(f) < 0 && f && f->transform().parent() == transform();
+  Select((current_ + step) % n);
+  // A focus on the tabs follows; one on the page that went away starts on the new tab.
+  if (UINavigation::focusVisible() && (onTab || !UINavigation::focused()) &&
+      size_t(current_) < tabs.size())
+    UINavigation::SetFocus(lastFocus_ = tabs[size_t(current_)]->gameObject(), true);
 }
 
 }  // namespace ns

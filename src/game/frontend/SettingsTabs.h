@@ -23,6 +23,7 @@ class SettingsTabs : public Component {
 
  private:
   int current_ = 0;
+  GameObject* lastFocus_ = nullptr;
 };
 
 }  // namespace ns
