@@ -76,7 +76,8 @@ void GamepadMappings::Load() {
   int bundled = 0, fromEnv = 0;
   const std::string path = BundledPath();
   if (path.empty()) {
-    Log::Warning("Gamepad mappings: assets/input/gamecontrollerdb.txt not found; GLFW's own are used");
+    Log::Warning(
+        "Gamepad mappings: assets/input/gamecontrollerdb.txt not found; GLFW's own are used");
   } else {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;

@@ -187,9 +187,10 @@ class GamepadStatus : public Component {
   void Update() override {
     if (!txt) return;
     const bool on = Input::gamepadConnected(), rus = HalvornSDK::IsRus;
-    const char* line = on ? (rus ? "Геймпад подключён: стики, (A) — выбрать, (B) — назад, LB/RB — вкладки"
-                                 : "Gamepad connected: sticks, (A) selects, (B) goes back, LB/RB switch tabs")
-                          : (rus ? "Геймпад не подключён" : "No gamepad connected");
+    const char* line =
+        on ? (rus ? "Геймпад подключён: стики, (A) — выбрать, (B) — назад, LB/RB — вкладки"
+                  : "Gamepad connected: sticks, (A) selects, (B) goes back, LB/RB switch tabs")
+           : (rus ? "Геймпад не подключён" : "No gamepad connected");
     if (txt->text() != line) txt->SetText(line);
   }
 };
@@ -211,9 +212,9 @@ struct SubtitlePreview {
 };
 
 void BuildViewPage(SettingsRows& rows, SettingsPanel* p, PlayerSettingsGroup& g) {
-  Slider* fov = rows.WholeSliderRow("FieldOfViewSlider", "Поле зрения", "Field of view",
-                                    GameSettings::kFieldOfView.min, GameSettings::kFieldOfView.max,
-                                    false);
+  Slider* fov =
+      rows.WholeSliderRow("FieldOfViewSlider", "Поле зрения", "Field of view",
+                          GameSettings::kFieldOfView.min, GameSettings::kFieldOfView.max, false);
   g.AddSlider(fov, "fieldOfView", &GameSettings::fieldOfView);
   Slider* bright = rows.WholeSliderRow("BrightnessSlider", "Яркость", "Brightness",
                                        GameSettings::kBrightness.min * 100,
@@ -232,8 +233,8 @@ void BuildViewPage(SettingsRows& rows, SettingsPanel* p, PlayerSettingsGroup& g)
   p->FXAAToggle = rows.ToggleRow("FXAAToggle", "Сглаживание (FXAA)", "Anti-aliasing (FXAA)");
   p->vhsToggle = rows.ToggleRow("VHSToggle", "Эффект VHS", "VHS effect");
   if (!IsDesktop()) return;
-  Dropdown* cap = rows.DropdownRow("FrameCapDropdown", "Частота кадров", "Frame rate",
-                                   {"", "", "", "", ""});
+  Dropdown* cap =
+      rows.DropdownRow("FrameCapDropdown", "Частота кадров", "Frame rate", {"", "", "", "", ""});
   g.AddChoice(
       cap, "frameCap",
       [] {
@@ -243,8 +244,8 @@ void BuildViewPage(SettingsRows& rows, SettingsPanel* p, PlayerSettingsGroup& g)
         return 0;
       },
       [](int i) {
-        GameSettings::current().frameCap =
-            GameSettings::kFrameCaps[std::clamp(i, 0, int(std::size(GameSettings::kFrameCaps)) - 1)];
+        GameSettings::current().frameCap = GameSettings::kFrameCaps[std::clamp(
+            i, 0, int(std::size(GameSettings::kFrameCaps)) - 1)];
       },
       [](bool rus) {
         return Pick(rus, {{"Как задумано", "As designed"},
@@ -253,8 +254,8 @@ void BuildViewPage(SettingsRows& rows, SettingsPanel* p, PlayerSettingsGroup& g)
                           {"120 к/с", "120 fps"},
                           {"Без ограничения", "Unlimited"}});
       });
-  g.AddToggle(rows.ToggleRow("VSyncToggle", "Вертикальная синхронизация", "Vertical sync"),
-              "vsync", &GameSettings::vsync);
+  g.AddToggle(rows.ToggleRow("VSyncToggle", "Вертикальная синхронизация", "Vertical sync"), "vsync",
+              &GameSettings::vsync);
   g.AddToggle(
       rows.ToggleRow("FullScreenToggle", "Полный экран", "Full screen"), "fullScreen",
       [] { return DisplaySettings::fullscreenRequest.value_or(Screen::fullScreen); },
@@ -271,7 +272,8 @@ void BuildViewPage(SettingsRows& rows, SettingsPanel* p, PlayerSettingsGroup& g)
       },
       [](int i) {
         const auto choices = SizeChoices();
-        if (i >= 0 && i < int(choices.size())) DisplaySettings::windowSizeRequest = choices[size_t(i)];
+        if (i >= 0 && i < int(choices.size()))
+          DisplaySettings::windowSizeRequest = choices[size_t(i)];
       },
       [](bool) {
         std::vector<std::string> out;
@@ -283,9 +285,9 @@ void BuildViewPage(SettingsRows& rows, SettingsPanel* p, PlayerSettingsGroup& g)
 
 void BuildSoundPage(SettingsRows& rows, SettingsPanel* p, PlayerSettingsGroup& g) {
   p->soundToggle = rows.ToggleRow("SoundToggle", "Звук", "Sound");
-  g.AddSlider(rows.WholeSliderRow("MasterVolumeSlider", "Общая громкость", "Master volume", 0,
-                                  100, true),
-              "masterVolume", &GameSettings::masterVolume, 100);
+  g.AddSlider(
+      rows.WholeSliderRow("MasterVolumeSlider", "Общая громкость", "Master volume", 0, 100, true),
+      "masterVolume", &GameSettings::masterVolume, 100);
 }
 
 void BuildSubtitlesPage(SettingsRows& rows, SettingsPanel* p, PlayerSettingsGroup& g) {
@@ -293,19 +295,18 @@ void BuildSubtitlesPage(SettingsRows& rows, SettingsPanel* p, PlayerSettingsGrou
       rows.DropdownRow("LanguageDropdown", "Язык", "Language", {"Русский", "English"});
   g.AddToggle(rows.ToggleRow("SubtitlesToggle", "Субтитры", "Subtitles"), "subtitles",
               &GameSettings::subtitles);
-  g.AddSlider(rows.WholeSliderRow("SubtitleSizeSlider", "Размер субтитров", "Subtitle size",
-                                  GameSettings::kSubtitleSize.min, GameSettings::kSubtitleSize.max,
-                                  false),
-              "subtitleSize", &GameSettings::subtitleSize);
+  g.AddSlider(
+      rows.WholeSliderRow("SubtitleSizeSlider", "Размер субтитров", "Subtitle size",
+                          GameSettings::kSubtitleSize.min, GameSettings::kSubtitleSize.max, false),
+      "subtitleSize", &GameSettings::subtitleSize);
   // The sample sits where the next rows would, on the band the level draws under its lines.
   const float at = rows.Space(150) - 60;
   Image* band = MakeImage(rows.box(), "SubtitlePreviewBand",
                           {{0, at}, {rows.layout().width, 80}, {0.5f, 1}}, Color{0, 0, 0, 0.6f});
   band->raycastTarget = false;
-  TextTranslator* sample =
-      menu::Bilingual(rows.box(), "SubtitlePreview", "Ещё один.. Осталось 3..",
-                      "Another one.. There are 3 left..",
-                      {{0, at}, {rows.layout().width - 40, 140}, {0.5f, 1}}, 48);
+  TextTranslator* sample = menu::Bilingual(
+      rows.box(), "SubtitlePreview", "Ещё один.. Осталось 3..", "Another one.. There are 3 left..",
+      {{0, at}, {rows.layout().width - 40, 140}, {0.5f, 1}}, 48);
   sample->txt->color = Color(1, 0.97f, 0.88f);
   auto preview = std::make_shared<SubtitlePreview>(SubtitlePreview{sample->txt, band});
   g.onChanged = [preview] { preview->Update(); };
@@ -315,14 +316,15 @@ void BuildComfortPage(SettingsRows& rows, SettingsPanel* p, PlayerSettingsGroup&
                       const SettingsLayout& layout) {
   g.AddToggle(rows.ToggleRow("ReduceFlashingToggle", "Меньше вспышек", "Reduce flashing"),
               "reduceFlashing", &GameSettings::reduceFlashing);
-  rows.Note("ReduceFlashingNote", "Мерцание не чаще 3 раз в секунду и мягче, без белых вспышек и тряски",
+  rows.Note("ReduceFlashingNote",
+            "Мерцание не чаще 3 раз в секунду и мягче, без белых вспышек и тряски",
             "Flicker at most 3 times a second and softer, no white flashes, no shaking")
       ->SetActive(true);
   g.AddSlider(rows.WholeSliderRow("HeadBobSlider", "Покачивание камеры", "Head bob", 0, 100, true),
               "headBob", &GameSettings::headBob, 100);
-  g.AddSlider(rows.WholeSliderRow("CameraShakeSlider", "Тряска камеры", "Camera shake", 0, 100,
-                                  true),
-              "cameraShake", &GameSettings::cameraShake, 100);
+  g.AddSlider(
+      rows.WholeSliderRow("CameraShakeSlider", "Тряска камеры", "Camera shake", 0, 100, true),
+      "cameraShake", &GameSettings::cameraShake, 100);
   if (layout.showTargets)
     p->showTargetsToggle = rows.ToggleRow("ShowTargetsToggle", "Показывать цели на сканере",
                                           "Show targets on the scanner");
@@ -350,11 +352,13 @@ void BuildControlsPage(SettingsRows& rows, SettingsPanel* p, PlayerSettingsGroup
 }
 
 // Each action: its name, two key buttons and a gamepad button; a message line and Reset below.
-void BuildKeysPage(GameObject* page, const SettingsLayout& layout, float top,
-                   KeyBindingsGroup& g, GameObject* promptParent) {
+void BuildKeysPage(GameObject* page, const SettingsLayout& layout, float top, KeyBindingsGroup& g,
+                   GameObject* promptParent) {
   const float w = layout.width, slotW = 210, gap = 12, rowH = 46, step = 52;
   const float nameW = w - 3 * slotW - 3 * gap;
-  auto slotX = [&](int s) { return -w * 0.5f + nameW + gap + float(s) * (slotW + gap) + slotW * 0.5f; };
+  auto slotX = [&](int s) {
+    return -w * 0.5f + nameW + gap + float(s) * (slotW + gap) + slotW * 0.5f;
+  };
   const char* heads[][2] = {{"Клавиша 1", "Key 1"}, {"Клавиша 2", "Key 2"}, {"Геймпад", "Gamepad"}};
   for (int s = 0; s < ControlBindings::kSlots; ++s)
     menu::Bilingual(page, std::string("Head") + char('0' + s), heads[s][0], heads[s][1],
@@ -378,9 +382,9 @@ void BuildKeysPage(GameObject* page, const SettingsLayout& layout, float top,
   g.message = MakeLabel(page, "BindingMessage", "", {{0, y - 4}, {w, 40}, {0.5f, 1}}, 26,
                         TextAnchor::MiddleCenter, Theme::textDim);
   KeyBindingsGroup* group = &g;
-  menu::BilingualButton(page, "ResetBindingsButton", "Сбросить управление", "Reset controls",
-                        {{0, y - 60}, {420, 56}, {0.5f, 1}}, [group] { group->ResetToDefaults(); },
-                        28);
+  menu::BilingualButton(
+      page, "ResetBindingsButton", "Сбросить управление", "Reset controls",
+      {{0, y - 60}, {420, 56}, {0.5f, 1}}, [group] { group->ResetToDefaults(); }, 28);
   // The wait for a new control: a dimmed overlay that says what to press and takes the clicks.
   Image* prompt = MakeFullPanel(promptParent, "BindingPrompt", Color{0, 0, 0, 0.7f});
   Image* pbox = MakeImage(prompt->gameObject(), "Box", {{0, 0}, {820, 260}}, Theme::panelLight);
@@ -414,12 +418,13 @@ GameObject* BuildFlashingNotice(GameObject* canvas) {
                   Theme::accent);
   auto* notice = go->AddComponent<FlashingNotice>();
   notice->reduceFlashingToggle = tg;
-  menu::BilingualButton(go, "FlashingNoticeOk", "Понятно", "Got it",
-                        {{-30, 86}, {220, 64}, {1, 0}, {1, 0.5f}}, [notice] { notice->Close(); },
-                        30);
+  menu::BilingualButton(
+      go, "FlashingNoticeOk", "Понятно", "Got it", {{-30, 86}, {220, 64}, {1, 0}, {1, 0.5f}},
+      [notice] { notice->Close(); }, 30);
   menu::Bilingual(go, "Hint", "Изменить можно в Настройках → Комфорт",
-                  "You can change it in Settings → Comfort", {{30, 30}, {760, 40}, {0, 0}, {0, 0.5f}},
-                  22, TextAnchor::MiddleLeft, Theme::textDim);
+                  "You can change it in Settings → Comfort",
+                  {{30, 30}, {760, 40}, {0, 0}, {0, 0.5f}}, 22, TextAnchor::MiddleLeft,
+                  Theme::textDim);
   return go;
 }
 
@@ -441,7 +446,8 @@ SettingsParts BuildSettingsPanel(GameObject* box, const SettingsLayout& layout) 
                                {"ComfortTab", "Комфорт", "Comfort"},
                                {"ControlsTab", "Управление", "Controls"}};
   if (keys) info.push_back({"KeysTab", "Клавиши", "Keys"});
-  const float tabGap = 10, tabW = (layout.width + 80 - tabGap * float(info.size() - 1)) / float(info.size());
+  const float tabGap = 10,
+              tabW = (layout.width + 80 - tabGap * float(info.size() - 1)) / float(info.size());
   for (size_t i = 0; i < info.size(); ++i) {
     const float x = -(layout.width + 80) * 0.5f + tabW * 0.5f + float(i) * (tabW + tabGap);
     Button* b = menu::BilingualButton(box, info[i].name, info[i].rus, info[i].eng,

@@ -9,9 +9,9 @@ namespace ns {
 namespace {
 
 const char* const kMouseNames[] = {"MouseLeft", "MouseRight", "MouseMiddle"};
-const char* const kPadNames[] = {"PadA",  "PadB",  "PadX",      "PadY",       "PadLB",    "PadRB",
-                                 "PadBack", "PadStart", "PadGuide", "PadLS",    "PadRS",
-                                 "PadUp", "PadRight", "PadDown", "PadLeft", "PadLT", "PadRT"};
+const char* const kPadNames[] = {"PadA",     "PadB",     "PadX",     "PadY",  "PadLB", "PadRB",
+                                 "PadBack",  "PadStart", "PadGuide", "PadLS", "PadRS", "PadUp",
+                                 "PadRight", "PadDown",  "PadLeft",  "PadLT", "PadRT"};
 static_assert(std::size(kPadNames) == size_t(PadButton::Count));
 
 bool SameName(const std::string& a, const char* b) {

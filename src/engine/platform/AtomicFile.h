@@ -11,8 +11,7 @@ struct AtomicFile {
 
   // Replaces the file at path with text (making its folder when missing). False with a log line
   // when it could not; the old file is then untouched.
-  static bool Replace(const std::string& path, const std::string& text,
-                      FailAt fail = FailAt::None);
+  static bool Replace(const std::string& path, const std::string& text, FailAt fail = FailAt::None);
   // Keeps text in a new file "<path>.<suffix>-<time>" beside path and removes all but the newest
   // `keep` of that suffix. False when no copy could be written.
   static bool KeepCopy(const std::string& path, const std::string& suffix, const std::string& text,

@@ -103,7 +103,10 @@ GameObject* First(const std::vector<GameObject*>& c) {
 }
 
 GameObject* Neighbour(GameObject* from, Dir d, const std::vector<GameObject*>& c) {
-  const Vector2 dir = d == Up ? Vector2(0, 1) : d == Down ? Vector2(0, -1) : d == Left ? Vector2(-1, 0) : Vector2(1, 0);
+  const Vector2 dir = d == Up     ? Vector2(0, 1)
+                      : d == Down ? Vector2(0, -1)
+                      : d == Left ? Vector2(-1, 0)
+                                  : Vector2(1, 0);
   const Vector4 fr = NavRect(from);
   const Vector2 p0 = Centre(from);
   GameObject* best = nullptr;

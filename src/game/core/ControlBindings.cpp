@@ -29,8 +29,9 @@ const ActionInfo kActions[] = {
 };
 static_assert(std::size(kActions) == size_t(kPlayerActions));
 
-const char* const kPadCaptions[] = {"(A)", "(B)", "(X)", "(Y)",  "LB", "RB", "Back", "Start", "Guide",
-                                    "LS", "RS", "D↑", "D→", "D↓", "D←", "LT", "RT"};
+const char* const kPadCaptions[] = {"(A)",  "(B)",   "(X)",   "(Y)", "LB", "RB",
+                                    "Back", "Start", "Guide", "LS",  "RS", "D↑",
+                                    "D→",   "D↓",    "D←",    "LT",  "RT"};
 static_assert(std::size(kPadCaptions) == size_t(PadButton::Count));
 
 }  // namespace
@@ -147,7 +148,8 @@ ControlBindings::Result ControlBindings::Bind(PlayerAction a, int slot, const In
   }
   if (b.isPad() != (slot == kPadSlot)) {
     r = {false, slot == kPadSlot ? "Здесь — кнопка геймпада" : "Здесь — клавиша или кнопка мыши",
-         slot == kPadSlot ? "This one takes a gamepad button" : "This one takes a key or a mouse button"};
+         slot == kPadSlot ? "This one takes a gamepad button"
+                          : "This one takes a key or a mouse button"};
     return r;
   }
   PlayerAction owner;
@@ -181,8 +183,9 @@ Vector2 ControlBindings::Move() const {
     return (Held(pos) ? 1.f : 0.f) - (Held(neg) ? 1.f : 0.f);
   };
   const Vector2 stick = Input::current().leftStick;
-  return {Mathf::Clamp(axis(PlayerAction::MoveLeft, PlayerAction::MoveRight) + stick.x, -1.f, 1.f),
-          Mathf::Clamp(axis(PlayerAction::MoveBack, PlayerAction::MoveForward) + stick.y, -1.f, 1.f)};
+  return {
+      Mathf::Clamp(axis(PlayerAction::MoveLeft, PlayerAction::MoveRight) + stick.x, -1.f, 1.f),
+      Mathf::Clamp(axis(PlayerAction::MoveBack, PlayerAction::MoveForward) + stick.y, -1.f, 1.f)};
 }
 
 }  // namespace ns

@@ -15,8 +15,9 @@ struct GameSettings {
   static constexpr int kVersion = 1;
 
   // View.
-  float fieldOfView = 60;  // the camera's vertical angle standing still; walking and running widen it
-  float brightness = 1;    // on top of the level's own brightness
+  float fieldOfView =
+      60;                // the camera's vertical angle standing still; walking and running widen it
+  float brightness = 1;  // on top of the level's own brightness
   float renderScale = 1;
   int frameCap = -1;  // -1 each scene's own rate, 0 uncapped, else frames per second
   bool vsync = true;
@@ -56,7 +57,8 @@ struct GameSettings {
   std::string ToJson() const;
   // Settings from a stored text. `problems` gets one line per value that was replaced by its
   // default; false when the text is not a JSON object at all (everything is default then).
-  static bool FromJson(const std::string& text, GameSettings& out, std::vector<std::string>& problems);
+  static bool FromJson(const std::string& text, GameSettings& out,
+                       std::vector<std::string>& problems);
 
   bool operator==(const GameSettings&) const = default;
 };

@@ -10,9 +10,9 @@ class SubtitleStyle : public Component {
  public:
   Text* txt = nullptr;
   Image* backing = nullptr;
-  float maxWidth = 1440;        // reference pixels, text
-  float backingPadding = 30;    // the band reaches this far beyond the text on each side
-  float screenMargin = 24;      // kept free at each side of the screen
+  float maxWidth = 1440;      // reference pixels, text
+  float backingPadding = 30;  // the band reaches this far beyond the text on each side
+  float screenMargin = 24;    // kept free at each side of the screen
 
   void LateUpdate() override;
 };

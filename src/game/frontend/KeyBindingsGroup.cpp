@@ -54,11 +54,13 @@ void KeyBindingsGroup::StartCapture(PlayerAction a, int slot) {
   const std::string what = ControlBindings::Caption(a, rus);
   if (promptText) {
     if (slot == ControlBindings::kPadSlot)
-      promptText->SetText(rus ? what + "<br>Нажмите кнопку геймпада<br>Esc — отмена, Backspace — убрать"
-                              : what + "<br>Press a gamepad button<br>Esc cancels, Backspace clears");
+      promptText->SetText(
+          rus ? what + "<br>Нажмите кнопку геймпада<br>Esc — отмена, Backspace — убрать"
+              : what + "<br>Press a gamepad button<br>Esc cancels, Backspace clears");
     else
-      promptText->SetText(rus ? what + "<br>Нажмите клавишу или кнопку мыши<br>Esc — отмена, Backspace — убрать"
-                              : what + "<br>Press a key or a mouse button<br>Esc cancels, Backspace clears");
+      promptText->SetText(
+          rus ? what + "<br>Нажмите клавишу или кнопку мыши<br>Esc — отмена, Backspace — убрать"
+              : what + "<br>Press a key or a mouse button<br>Esc cancels, Backspace clears");
   }
   if (SlotButton& sb = slots[size_t(a)][size_t(slot)]; sb.caption) sb.caption->SetText("…");
   capture->Begin(slot == ControlBindings::kPadSlot);
@@ -120,7 +122,8 @@ void KeyBindingsGroup::Describe(Events::Json& out) const {
   const ControlBindings& c = GameSettings::current().bindings;
   for (int a = 0; a < kPlayerActions; ++a) {
     Events::Json names = Events::Json::array();
-    for (int s = 0; s < ControlBindings::kSlots; ++s) names.push_back(c.Get(PlayerAction(a), s).Name());
+    for (int s = 0; s < ControlBindings::kSlots; ++s)
+      names.push_back(c.Get(PlayerAction(a), s).Name());
     b[ControlBindings::Id(PlayerAction(a))] = names;
   }
   out["bindings"] = b;

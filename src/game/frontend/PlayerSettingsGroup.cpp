@@ -31,8 +31,10 @@ void PlayerSettingsGroup::AddToggle(Toggle* t, const std::string& field, std::fu
     set(v);
     g.Changed(*g.panel_, true);
   }));
-  entries_.push_back({field, [t, get] { t->SetIsOn(get()); },
-                      [field, get](Events::Json& j) { j[field] = get(); }, {}});
+  entries_.push_back({field,
+                      [t, get] { t->SetIsOn(get()); },
+                      [field, get](Events::Json& j) { j[field] = get(); },
+                      {}});
 }
 
 void PlayerSettingsGroup::AddToggle(Toggle* t, const std::string& field,
@@ -52,9 +54,11 @@ void PlayerSettingsGroup::AddSlider(Slider* s, const std::string& field,
     stored = value;
     g.Changed(*g.panel_, false);
   }));
-  entries_.push_back({field, [s, member, scale] { s->SetValue(GameSettings::current().*member * scale); },
-                      [field, member](Events::Json& j) { j[field] = GameSettings::current().*member; },
-                      {}});
+  entries_.push_back(
+      {field,
+       [s, member, scale] { s->SetValue(GameSettings::current().*member * scale); },
+       [field, member](Events::Json& j) { j[field] = GameSettings::current().*member; },
+       {}});
 }
 
 void PlayerSettingsGroup::AddChoice(Dropdown* d, const std::string& field, std::function<int()> get,

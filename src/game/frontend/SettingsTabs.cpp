@@ -12,7 +12,8 @@ void SettingsTabs::Select(int index) {
     if (pages[i]) pages[i]->SetActive(int(i) == current_);
   for (size_t i = 0; i < tabs.size(); ++i)
     if (tabs[i])
-      if (auto* img = tabs[i]->GetComponent<Image>()) img->color = int(i) == current_ ? selected : normal;
+      if (auto* img = tabs[i]->GetComponent<Image>())
+        img->color = int(i) == current_ ? selected : normal;
 }
 
 int SettingsTabs::PageOf(const GameObject* go) const {
@@ -36,7 +37,7 @@ void SettingsTabs::Update() {
   lastFocus_ = f;
   const int step = Input::GetPadButtonDown(PadButton::RightBumper)  ? 1
                    : Input::GetPadButtonDown(PadButton::LeftBumper) ? n - 1
-                                                                     : 0;
+                                                                    : 0;
   if (step == 0) return;
   const bool onTab = PageOf(f) < 0 && f && f->transform().parent() == transform();
   Select((current_ + step) % n);

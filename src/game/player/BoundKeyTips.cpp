@@ -31,8 +31,8 @@ std::vector<std::string> BoundKeyTips::Lines(bool gamepad, bool rus) {
   if (gamepad) {
     walk = rus ? "Левый стик" : "Left stick";
   } else {
-    for (PlayerAction a : {PlayerAction::MoveForward, PlayerAction::MoveLeft, PlayerAction::MoveBack,
-                           PlayerAction::MoveRight}) {
+    for (PlayerAction a : {PlayerAction::MoveForward, PlayerAction::MoveLeft,
+                           PlayerAction::MoveBack, PlayerAction::MoveRight}) {
       const InputBinding& k = b.Get(a, 0);
       walk += k.empty() ? "—" : ControlBindings::Caption(k, rus);
     }

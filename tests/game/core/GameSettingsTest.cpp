@@ -155,9 +155,9 @@ TEST_F(GameSettingsTest, APartialOrOddFileKeepsWhatFitsAndNamesWhatDoesNot) {
   EXPECT_EQ(b.Get(PlayerAction::Interact, 1), InputBinding::Mouse(0)) << "unknown: default";
   EXPECT_EQ(b.Get(PlayerAction::Scanner, 0), InputBinding::Key(KeyCode::X)) << "Escape is kept";
   EXPECT_EQ(b.Get(PlayerAction::HideTips, 0), InputBinding::Key(KeyCode::T));
-  for (const char* named : {"\"brightness\"", "\"renderScale\"", "\"frameCap\"", "\"vsync\"",
-                            "\"headBob\"", "\"interact\" = \"NoSuchKey\"", "\"scanner\"",
-                            "\"hideTips\""})
+  for (const char* named :
+       {"\"brightness\"", "\"renderScale\"", "\"frameCap\"", "\"vsync\"", "\"headBob\"",
+        "\"interact\" = \"NoSuchKey\"", "\"scanner\"", "\"hideTips\""})
     EXPECT_TRUE(Logged(named)) << named;
   EXPECT_TRUE(store->kept.empty()) << "a readable file is not set aside";
 }
