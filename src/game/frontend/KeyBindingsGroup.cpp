@@ -23,8 +23,7 @@ void KeyBindingsGroup::Bind(SettingsPanel& panel) {
     if (!r.ok) {
       g.Say(r.rus, r.eng, true);
     } else {
-      const bool rus = true;
-      g.Say(ControlBindings::Caption(g.pending_, rus) + ": " + ControlBindings::Caption(b, rus),
+      g.Say(ControlBindings::Caption(g.pending_, true) + ": " + ControlBindings::Caption(b, true),
             ControlBindings::Caption(g.pending_, false) + ": " + ControlBindings::Caption(b, false),
             false);
       g.Changed();

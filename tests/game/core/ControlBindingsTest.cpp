@@ -6,6 +6,7 @@
 #include "game/core/GameSettings.h"
 #include "game/frontend/KeyBindingsGroup.h"
 #include "game/frontend/SettingsPanel.h"
+#include "game/player/BoundKeyTips.h"
 #include "support/TestWorld.h"
 
 namespace ns::test {
@@ -76,6 +77,20 @@ TEST(ControlBindings, AFileThatGivesOneKeyToTwoActionsKeepsItForTheFirstOnly) {
   EXPECT_EQ(s.bindings.Get(A::Interact, 1), B::Mouse(0));
   ASSERT_FALSE(problems.empty());
   EXPECT_NE(problems[0].find("\"interact\" = \"E\""), std::string::npos) << problems[0];
+}
+
+TEST(ControlBindings, TipsNameTheBoundKeysOrThePadsButtons) {
+  GameSettings::current() = GameSettings();
+  ASSERT_TRUE(GameSettings::current().bindings.Bind(A::Interact, 0, B::Key(KeyCode::F)).ok);
+  const auto keys = BoundKeyTips::Lines(false, false);
+  EXPECT_EQ(keys[0], "WASD - walk");
+  EXPECT_EQ(keys[2], "F / LMB - use");
+  EXPECT_EQ(keys[5], "Esc / Tab - pause");
+  const auto pad = BoundKeyTips::Lines(true, true);
+  EXPECT_EQ(pad[0], "Левый стик - идти");
+  EXPECT_EQ(pad[2], "(A) - использовать");
+  EXPECT_EQ(pad[1], "LB - бежать");
+  GameSettings::current() = GameSettings();
 }
 
 class KeyCapture : public EngineTest {
