@@ -51,7 +51,7 @@ target_compile_definitions(nosignal_engine PUBLIC
 # The desktop renderer, font and mixer serve the browser too; the GLFW window, the desktop loop
 # and the loopback recorder do not.
 file(GLOB desktop_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/desktop/*.cpp)
-list(FILTER desktop_srcs EXCLUDE REGEX "/(DesktopBackend|DesktopWindow|GlfwInput|LoopbackRecorder|PngWriter)\\.cpp$")
+list(FILTER desktop_srcs EXCLUDE REGEX "/(DesktopBackend|DesktopWindow|GlfwInput|GamepadMappings|LoopbackRecorder|PngWriter)\\.cpp$")
 file(GLOB web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/web/*.cpp)
 file(GLOB headless_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/headless/*.cpp)
 add_library(nosignal_backend STATIC ${headless_srcs} ${desktop_srcs} ${web_srcs}

@@ -19,6 +19,7 @@
 #include "engine/platform/DataDirLock.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/SettingsStore.h"
 
 using namespace ns;
 
@@ -247,6 +248,8 @@ int main(int argc, char** argv) {
 
   KeyValueStore::SetCurrent(
       std::make_unique<FileKeyValueStore>(Application::dataDir() + "/store.json"));
+  SettingsStore::SetCurrent(
+      std::make_unique<FileSettingsStore>(Application::configDir() + "/settings.json"));
 
   uint64_t seed =
       o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -289,6 +292,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  content::LoadPlayerSettings();
   content::RegisterScenes();
   SceneManager::LoadScene(0);
   SceneManager::ProcessPendingLoad();

@@ -9,6 +9,7 @@
 #include "backend/desktop/OpenALMixer.h"
 #include "backend/desktop/TrueTypeFont.h"
 #include "backend/web/WebHost.h"
+#include "backend/web/WebSettingsStore.h"
 #include "backend/web/WebStorageStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -135,6 +136,7 @@ bool WebBackend::Init() {
   if (o.platform.empty()) Application::SetPlatform(RuntimePlatform::Browser);
   Application::SetMobileDevice(JsIsMobileDevice() != 0);
   KeyValueStore::SetCurrent(std::make_unique<WebStorageStore>("nosignal:"));
+  SettingsStore::SetCurrent(std::make_unique<WebSettingsStore>());
   HostPage::SetCurrent(&WebHost::Get());
 
   EmscriptenWebGLContextAttributes attr;

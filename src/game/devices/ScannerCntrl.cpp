@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
+#include "game/core/GameSettings.h"
 #include "game/core/SubtitleCntrl.h"
 #include "game/devices/BatterySpawner.h"
 #include "game/monsters/SmilerCntrl.h"
@@ -60,7 +61,7 @@ float ScannerCntrl::SqrFlatDistanceToCam(const Vector3& p) const {
 }
 
 void ScannerCntrl::Update() {
-  if (Input::GetKeyDown(KeyCode::X)) SetState(!isActive);
+  if (GameSettings::current().bindings.Down(PlayerAction::Scanner)) SetState(!isActive);
   if (!isActive || !batteryActive) return;
   if (!playerCam) {
     if (Camera* cam = Camera::main()) playerCam = cam->transform();
