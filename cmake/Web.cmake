@@ -123,7 +123,7 @@ add_executable(nosignal ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 set_target_properties(nosignal PROPERTIES SUFFIX ".js")
 target_link_libraries(nosignal PRIVATE nosignal_content nosignal_backend)
 add_dependencies(nosignal nosignal_pack)
-set(exports _main,_DataLoaded,_DataSaved,_DevLinkLoaded,_PromoActive,_ForceLang,_AdShown,_Rewarded,_RewardedClosed,_SignedIn,_GameState,_free,_malloc)
+set(exports _main,_DataLoaded,_DataSaved,_DevLinkLoaded,_PromoActive,_ForceLang,_AdShown,_Rewarded,_RewardedClosed,_SignedIn,_GameState,_ControlAt,_free,_malloc)
 target_link_options(nosignal PRIVATE
   ${web_opt}
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
