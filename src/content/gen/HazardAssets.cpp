@@ -195,7 +195,6 @@ const HazardAssets& HazardAssets::Get() {
 
     // Lit, so that the smoke shows in the lamps' light and sinks into the dark between them.
     h.smoke = NewMaterial("PipeSmoke", "Standard", Color(1, 1, 1, 1), true);
-    h.smoke->emission = Color(0.05f, 0.05f, 0.05f, 1);
     h.haze = NewMaterial("GasHaze", "Standard", Color(1, 1, 1, 1), true);
     h.haze->emission = Color(0.03f, 0.03f, 0.03f, 1);
     h.nullSpeck = NewMaterial("NullSpeck", "Unlit", Color(1, 1, 1, 1), true);

@@ -65,17 +65,10 @@ BoxCollider* Volume(GameObject* go, const LevelMap& m, const LevelEntity& e, flo
   return box;
 }
 
-// "rrggbb" or "rrggbbaa"; anything else keeps the default and says so.
-Color ParseColor(const LevelMap& m, const LevelEntity& e, Color def) {
-  if (!e.Has("color")) return def;
+// "rrggbb" or "rrggbbaa" (the loader refuses anything else).
+Color ParseColor(const LevelEntity& e, Color def) {
   const std::string s = e.Text("color");
-  const bool hex = (s.size() == 6 || s.size() == 8) &&
-                   std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(c) != 0; });
-  if (!hex) {
-    Log::Warning("Level \"" + Log::Outside(m.name) + "\": line " + std::to_string(e.line) + ": " +
-                 e.kind + " color=" + Log::Outside(s) + " is not rrggbb, using the default");
-    return def;
-  }
+  if (s.size() != 6 && s.size() != 8) return def;
   auto byte = [&](size_t i) {
     return float(std::strtol(s.substr(i, 2).c_str(), nullptr, 16)) / 255.f;
   };
@@ -163,7 +156,7 @@ float RunLength(const LevelMap& m, Vector3 from, Vector3 dir) {
 }
 
 // A pipe along the ceiling through the place, with its straps and joints, split where it
-// bursts. Returns the point the smoke comes out of, aimed down and to the pipe's right.
+// bursts. Returns the point the smoke comes out of, aimed down and out into the corridor.
 Transform* BuildPipe(GameObject* root, const LevelMap& m, const LevelEntity& e, int i) {
   const HazardAssets& h = HazardAssets::Get();
   const Quaternion rot = Yaw(e.yaw);
@@ -200,7 +193,8 @@ Transform* BuildPipe(GameObject* root, const LevelMap& m, const LevelEntity& e, 
   }
   // The split: a rusted collar with a broken stub hanging from it, turned the smoke's way.
   Draw(Child(pipe, "Collar", {0, 0, along}), h.flange, h.pipeRust, true);
-  const Quaternion out = Quat::Euler(55, 90, 0);  // down and to the right, in the pipe's frame
+  // Down and towards the middle of the corridor, in the pipe's frame.
+  const Quaternion out = Quat::Euler(50, at == e.position ? 90.f : -90.f, 0);
   Draw(Child(pipe, "Stub", Vector3(0, 0, along) + out * Vector3(0, 0, 0.12f), out), h.burstStub,
        h.pipeRust, true);
   GameObject* fx = Child(pipe, "FxPos", Vector3(0, 0, along) + out * Vector3(0, 0, 0.22f), out);
@@ -214,36 +208,36 @@ SmokeFXCntrl* BuildSmoke() {
   auto* cloud = root->AddComponent<ParticleSystem>();
   cloud->material = h.smoke;
   cloud->playOnAwake = false;
-  cloud->duration = 3.4f;
-  cloud->startLifetime = 3.4f;
-  cloud->startSpeed = 2.4f;
-  cloud->startSize = 0.3f;
-  cloud->endSizeMultiplier = 7;
-  cloud->rateOverTime = 38;
-  cloud->maxParticles = 200;
-  cloud->coneAngle = 28;
+  cloud->duration = 4.5f;
+  cloud->startLifetime = 4.5f;
+  cloud->startSpeed = 2.6f;
+  cloud->startSize = 0.35f;
+  cloud->endSizeMultiplier = 9;
+  cloud->rateOverTime = 30;
+  cloud->maxParticles = 220;
+  cloud->coneAngle = 35;
   cloud->coneRadius = 0.05f;
-  cloud->drag = 1.6f;
-  cloud->gravityModifier = 0.01f;
-  cloud->fadeIn = 0.06f;
+  cloud->drag = 1.1f;
+  cloud->gravityModifier = 0.006f;
+  cloud->fadeIn = 0.08f;
   cloud->endAlpha = 0;
-  cloud->startColor = Color(1, 1, 1, 0.55f);
+  cloud->startColor = Color(1, 1, 1, 0.14f);  // each pipe brings its own
   GameObject* jetObj = Child(root, "Jet");
   auto* jet = jetObj->AddComponent<ParticleSystem>();
   jet->material = h.smoke;
   jet->playOnAwake = false;
-  jet->duration = 0.7f;
-  jet->startLifetime = 0.7f;
-  jet->startSpeed = 5.5f;
-  jet->startSize = 0.07f;
-  jet->endSizeMultiplier = 5;
-  jet->rateOverTime = 70;
-  jet->maxParticles = 80;
-  jet->coneAngle = 7;
+  jet->duration = 0.6f;
+  jet->startLifetime = 0.6f;
+  jet->startSpeed = 6;
+  jet->startSize = 0.06f;
+  jet->endSizeMultiplier = 6;
+  jet->rateOverTime = 60;
+  jet->maxParticles = 60;
+  jet->coneAngle = 6;
   jet->coneRadius = 0.02f;
-  jet->drag = 2.5f;
+  jet->drag = 2.2f;
   jet->endAlpha = 0;
-  jet->startColor = Color(1, 1, 1, 0.75f);
+  jet->startColor = Color(1, 1, 1, 0.3f);
 
   auto* sfx = root->AddComponent<AudioSource>();
   sfx->clip = h.hiss;
@@ -289,7 +283,8 @@ void BuildPipesAndGas(LevelContext& ctx) {
 
   const float amplitude = Tuned(m, "gas", "amplitude", DistortionTrigger().amplitude);
   const float killTime = Tuned(m, "gas", "killTime", DistortionTrigger().killTime);
-  const Color defaultSmoke(0.85f, 0.88f, 0.9f, 0.55f);
+  // The colour's alpha is the cloud's density per puff; a map colour without one takes this.
+  const Color defaultSmoke(0.85f, 0.88f, 0.9f, 0.14f);
   GameObject* gasRoot = GameObject::Create("GasZones");
   std::map<std::string, GameObject*> gasById;
   int i = 0;
@@ -302,7 +297,7 @@ void BuildPipesAndGas(LevelContext& ctx) {
     d->killTime = e->Float("kill", killTime);
     d->coughClip = h.cough;
     const auto owner = e->Has("id") ? pipeOfGas.find(e->Text("id")) : pipeOfGas.end();
-    const Color tint = owner != pipeOfGas.end() ? ParseColor(m, *owner->second, defaultSmoke)
+    const Color tint = owner != pipeOfGas.end() ? ParseColor(*owner->second, defaultSmoke)
                                                 : Color(0.7f, 0.75f, 0.45f, 1);
     BuildHaze(go, box->size.x, box->size.z, tint);
     if (owner != pipeOfGas.end()) {
@@ -323,7 +318,7 @@ void BuildPipesAndGas(LevelContext& ctx) {
     auto* t = go->AddComponent<SmokeFXTrigger>();
     t->posId = int32_t(i);
     t->fxPos = fx;
-    t->fxColor = ParseColor(m, *e, defaultSmoke);
+    t->fxColor = ParseColor(*e, defaultSmoke);
     if (e->Has("gas")) t->distortionTrigger = gasById[e->Text("gas")];
     t->dangerSubtitle =
         e->Has("danger") ? e->Text("danger") != "0" : t->distortionTrigger != nullptr;
@@ -336,29 +331,38 @@ void BuildPipesAndGas(LevelContext& ctx) {
 
 // ---- Null zones ----------------------------------------------------------------------------
 
-// Black specks that drift up from the floor instead of settling, under a murk that dims the
-// air: the place looks wrong before anything happens in it.
+// Pale ash that rises from the floor instead of settling, some of it hanging still in the
+// air, under a faint murk: the place looks wrong before anything happens in it.
 void BuildNullAir(GameObject* zone, float w, float d) {
   const HazardAssets& h = HazardAssets::Get();
-  AlongZone(zone, "Specks", w, d, 0.05f, [&](GameObject* go, float radius) {
-    ParticleSystem* ps = Emitter(go, h.nullSpeck, radius, 14 * radius * radius + 6, 7);
-    ps->startSpeed = 0.05f;
-    ps->startSize = 0.035f;
-    ps->endSizeMultiplier = 0.6f;
-    ps->startColor = Color(0.03f, 0.0f, 0.05f, 0.9f);
-    ps->gravityModifier = -0.006f;
-    ps->drag = 0.05f;
+  AlongZone(zone, "Ash", w, d, 0.05f, [&](GameObject* go, float radius) {
+    ParticleSystem* ps = Emitter(go, h.nullSpeck, radius, 16 * radius * radius + 8, 7);
+    ps->startSpeed = 0.04f;
+    ps->startSize = 0.03f;
+    ps->endSizeMultiplier = 0.5f;
+    ps->startColor = Color(0.62f, 0.58f, 0.8f, 0.75f);
+    ps->gravityModifier = -0.005f;
     ps->fadeIn = 0.15f;
     go->AddComponent<WarmParticles>()->warmSeconds = 7;
   });
-  AlongZone(zone, "Murk", w, d, 0.4f, [&](GameObject* go, float radius) {
-    ParticleSystem* ps = Emitter(go, h.nullMurk, radius, 2.5f * radius * radius + 1.5f, 6);
+  AlongZone(zone, "Hanging", w, d, 1.1f, [&](GameObject* go, float radius) {
+    ParticleSystem* ps = Emitter(go, h.nullSpeck, radius, 6 * radius * radius + 4, 9);
+    ps->coneRadius = radius;
+    ps->startSpeed = 0.25f;
+    ps->drag = 2.5f;  // out a little, then frozen where it is
+    ps->startSize = 0.022f;
+    ps->startColor = Color(0.7f, 0.66f, 0.9f, 0.85f);
+    ps->fadeIn = 0.3f;
+    go->AddComponent<WarmParticles>()->warmSeconds = 9;
+  });
+  AlongZone(zone, "Murk", w, d, 0.6f, [&](GameObject* go, float radius) {
+    ParticleSystem* ps = Emitter(go, h.nullMurk, radius, 1.5f * radius * radius + 1, 6);
     ps->startSpeed = 0.1f;
-    ps->startSize = 1.0f;
-    ps->endSizeMultiplier = 1.5f;
-    ps->startColor = Color(0.0f, 0.0f, 0.01f, 0.2f);
+    ps->startSize = 1.1f;
+    ps->endSizeMultiplier = 1.4f;
+    ps->startColor = Color(0.05f, 0.02f, 0.09f, 0.07f);
     ps->gravityModifier = -0.003f;
-    ps->fadeIn = 0.35f;
+    ps->fadeIn = 0.4f;
     go->AddComponent<WarmParticles>()->warmSeconds = 6;
   });
 }

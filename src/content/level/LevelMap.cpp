@@ -1,5 +1,6 @@
 #include "content/level/LevelMap.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,13 @@ const KindRule* RuleFor(const std::string& kind) {
 }
 
 const std::set<std::string> kNumericKeys = {"w", "h", "time", "width", "amplitude", "kill"};
+
+bool IsHexColor(const std::string& s) {
+  if (s.size() != 6 && s.size() != 8) return false;
+  for (char c : s)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
 
 bool ParseFloat(const std::string& s, float& out) {
   if (s.empty()) return false;
@@ -289,6 +297,8 @@ LevelLoadResult LevelLoader::Parse(const std::string& text, const std::string& s
         float f = 0;
         if (kNumericKeys.count(key) && (!ParseFloat(val, f) || f <= 0))
           return fail(lineNo, kw + ": " + key + " must be a positive number");
+        if (key == "color" && !IsHexColor(val))
+          return fail(lineNo, kw + ": color must be rrggbb or rrggbbaa");
         e.values[key] = val;
       }
       for (const std::string& req : rule->required)
