@@ -1,10 +1,13 @@
 #include "game/monsters/DistortionTrigger.h"
 
+#include <algorithm>
+
 #include "engine/core/Events.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "game/core/GameManager.h"
 #include "game/effects/FullscreenDistortionEffect.h"
+#include "game/effects/SoundDirector.h"
 #include "game/player/PlayerCntrl.h"
 
 namespace ns {
@@ -39,6 +42,8 @@ void DistortionTrigger::OnDisable() {
 void DistortionTrigger::Update() {
   if (!playerInside || hasKilled) return;
   timer += Time::deltaTime;
+  // The drone rises as the breath runs out, short of what a chase brings.
+  SoundDirector::ReportDanger(std::min(0.8f, 0.8f * timer / std::max(killTime, 0.01f)));
   if (timer >= killTime * 0.5f && !coughPlayed) {
     if (GameManager::Instance) GameManager::Instance->PlaySFX(coughClip);
     coughPlayed = true;
