@@ -3,8 +3,11 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/ui/UI.h"
 
 namespace ns {
+
+class SettingsPanel;
 
 // What the saved record, the settings and the level manager need from the subsystems above
 // core: the platform facade, the main menu, the devices, monsters, player and screen effects.
@@ -28,6 +31,11 @@ class CoreLinks {
   static void TellMenuDataLoaded();
   // A menu panel answers Escape this frame (an open panel, or one that already took it).
   static bool MenuPanelTakesEscape();
+  // The pause screen's settings (the menu's panel): sound heard only while `soundAudible`,
+  // sensitivity to the player, then the stored values shown.
+  static void HookPauseSettings(SettingsPanel& settings, std::function<bool()> soundAudible);
+  // The controls the low frame rate fallbacks turn down.
+  static void LowFpsControls(SettingsPanel& settings, Toggle*& fxaa, Dropdown*& textures);
 
   // Level: the last lever is down (stinger, the exit door opens, the Smiler gives chase).
   static void LastLeverPulled();

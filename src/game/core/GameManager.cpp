@@ -16,7 +16,6 @@
 #include "game/core/GameSettings.h"
 #include "game/core/Subtitle.h"
 #include "game/core/SubtitleCntrl.h"
-#include "game/frontend/SettingsPanel.h"
 
 namespace ns {
 
@@ -90,12 +89,10 @@ void GameManager::Start() {
   if (settings) {
     // While paused the listener stays silent; the new sound setting is heard on resuming.
     auto alive = std::weak_ptr<GameManager*>(alive_);
-    settings->soundAudible = [alive] {
+    CoreLinks::HookPauseSettings(*settings, [alive] {
       auto self = alive.lock();
       return !self || !(*self)->isPaused;
-    };
-    settings->sensitivityChanged = [](float sens) { CoreLinks::SetLookSensitivity(sens); };
-    settings->ShowStored();
+    });
   }
 
   CompletionTime = 0;
@@ -233,8 +230,9 @@ void GameManager::SetAmbienceVolume(float volume) {
 
 void GameManager::LowFPSDetected() {
   if (!GameData::data) return;
-  Toggle* fxaa = settings ? settings->FXAAToggle : nullptr;
-  Dropdown* textures = settings ? settings->textureQualityDropdown : nullptr;
+  Toggle* fxaa = nullptr;
+  Dropdown* textures = nullptr;
+  if (settings) CoreLinks::LowFpsControls(*settings, fxaa, textures);
   if (lowFpsAction == 0) {
     if (fxaa && fxaa->isOn()) {
       fxaa->SetIsOn(false);

@@ -6,6 +6,7 @@
 #include "game/effects/SoundDirector.h"
 #include "game/frontend/MainMenuManager.h"
 #include "game/frontend/MenuPanel.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/monsters/SmilerCntrl.h"
 #include "game/platform/HalvornSDK.h"
 #include "game/player/JoystickRight.h"
@@ -42,6 +43,17 @@ void CoreLinks::TellMenuDataLoaded() {
 
 bool CoreLinks::MenuPanelTakesEscape() {
   return MenuPanel::AnyOpen() || MenuPanel::EscapeTakenThisFrame();
+}
+
+void CoreLinks::HookPauseSettings(SettingsPanel& settings, std::function<bool()> soundAudible) {
+  settings.soundAudible = std::move(soundAudible);
+  settings.sensitivityChanged = [](float sens) { SetLookSensitivity(sens); };
+  settings.ShowStored();
+}
+
+void CoreLinks::LowFpsControls(SettingsPanel& settings, Toggle*& fxaa, Dropdown*& textures) {
+  fxaa = settings.FXAAToggle;
+  textures = settings.textureQualityDropdown;
 }
 
 void CoreLinks::LastLeverPulled() {
