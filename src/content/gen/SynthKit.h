@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "content/gen/ProceduralSounds.h"
 #include "engine/audio/Audio.h"
@@ -63,7 +64,7 @@ struct BandPass {
 };
 
 // A silent mono clip of the given length.
-inline std::shared_ptr<AudioClip> NewClip(const char* name, float seconds) {
+inline std::shared_ptr<AudioClip> NewClip(const std::string& name, float seconds) {
   auto c = std::make_shared<AudioClip>();
   c->name = name;
   c->sampleRate = ProceduralSounds::kRate;
