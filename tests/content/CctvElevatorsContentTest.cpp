@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/LevelSceneFixture.h"
 #include "content/Scenes.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
@@ -22,22 +23,11 @@ namespace {
 using State = ElevatorCntrl::ElevatorState;
 
 // The shipped level with its cameras and cabins.
-class CctvElevatorsLevel : public test::EngineTest {
+class CctvElevatorsLevel : public LevelSceneFixture {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    GameData::data = GameData();
-    GameData::data->gameMode = 0;
-    RegisterScenes();
-  }
-  void TearDown() override {
-    LaunchOptions::Get().autoplay = false;
-    EngineTest::TearDown();
-  }
   void Load(bool autoplay = false) {
     LaunchOptions::Get().autoplay = autoplay;
-    SceneManager::LoadScene(1);
-    RunFrames(1);
+    LoadLevel(1);
     elevators = GameObject::FindObjectsOfType<ElevatorCntrl>();
   }
   // After the intro, so that the player is tagged and can be moved.

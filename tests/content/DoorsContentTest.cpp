@@ -4,6 +4,7 @@
 
 #include "backend/GlFixture.h"
 #include "backend/desktop/PngWriter.h"
+#include "content/LevelSceneFixture.h"
 #include "content/Scenes.h"
 #include "content/level/PlaceMarker.h"
 #include "engine/nav/Nav.h"
@@ -23,22 +24,11 @@ namespace ns::content {
 namespace {
 
 // The real level, its map read from assets/levels/level1.txt.
-class LevelDoors : public test::EngineTest {
+class LevelDoors : public LevelSceneFixture {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    GameData::data = GameData();
-    GameData::data->gameMode = 0;
-    RegisterScenes();
-  }
-  void TearDown() override {
-    LaunchOptions::Get().autoplay = false;
-    EngineTest::TearDown();
-  }
   void Load(int mode = 0) {
     GameData::data->gameMode = mode;
-    SceneManager::LoadScene(1);
-    RunFrames(1);
+    LoadLevel(1);
   }
   static DoorCntrl* DoorNamed(const std::string& name) {
     GameObject* go = GameObject::Find(name);
@@ -242,52 +232,13 @@ TEST_F(LevelDoors, BotPutInFrontOfTheLockedDoorGoesOnElsewhere) {
 
 // Pictures of the three devices from where a player would stand, through the game's renderer.
 // NOSIGNAL_TEST_SHOTS=DIR keeps them.
-class DoorPictures : public LevelDoors {
+class DoorPictures : public LevelPictures<LevelDoors> {
  protected:
-  static constexpr int kW = 640, kH = 360;
-  void SetUp() override {
-    LevelDoors::SetUp();
-    if (!gl.Open(kW, kH)) GTEST_SKIP() << "no display for a GL window";
-    Screen::width = kW;
-    Screen::height = kH;
-  }
-  void TearDown() override {
-    gl.Close();
-    Screen::width = 1920;
-    Screen::height = 1080;
-    LevelDoors::TearDown();
-  }
-  // Holds the player's camera still at a place, looking at a point.
+  // The device alone, without the tips and the lines over it.
   void LookFrom(Vector3 eye, Vector3 at) {
-    PlayerCntrl* p = PlayerCntrl::Instance;
-    p->SetEnabled(false);
-    p->camAnim->SetEnabled(false);
-    p->camT->SetPositionAndRotation(eye, Quat::LookRotation(at - eye));
-    // The device alone, without the tips and the lines over it.
+    LevelPictures::LookFrom(eye, at);
     if (GameObject* ui = GameObject::Find("GAME_UI")) ui->SetActive(false);
   }
-  std::vector<uint8_t> Shot(const std::string& name) {
-    RunFrames(1);
-    FrameList f;
-    Renderer::BuildFrame(f);
-    gl.Draw(f, f.ui);
-    if (const char* dir = std::getenv("NOSIGNAL_TEST_SHOTS"))
-      WritePng(std::string(dir) + "/" + name + ".png", gl.width, gl.height, gl.pixels);
-    return gl.pixels;
-  }
-  // Share of pixels in the middle half of the picture that changed clearly.
-  static float Changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    int changed = 0, total = 0;
-    for (int y = kH / 4; y < kH * 3 / 4; ++y)
-      for (int x = kW / 4; x < kW * 3 / 4; ++x, ++total) {
-        const size_t i = (size_t(y) * kW + x) * 4;
-        int d = 0;
-        for (int c = 0; c < 3; ++c) d += std::abs(int(a[i + c]) - int(b[i + c]));
-        changed += d > 30;
-      }
-    return float(changed) / float(total);
-  }
-  test::OffscreenGl gl;
 };
 
 TEST_F(DoorPictures, DoorHalfOpenClosedGateAndRedButton) {

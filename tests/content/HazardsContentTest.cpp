@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "content/LevelSceneFixture.h"
 #include "content/Scenes.h"
 #include "content/level/PlaceMarker.h"
 #include "engine/nav/Nav.h"
@@ -25,21 +26,10 @@ namespace ns::content {
 namespace {
 
 // The real level in Practice: no monster gets in the way.
-class HazardsLevel : public test::EngineTest {
+class HazardsLevel : public LevelSceneFixture {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    GameData::data = GameData();
-    GameData::data->gameMode = 0;
-    RegisterScenes();
-  }
-  void TearDown() override {
-    LaunchOptions::Get().autoplay = false;
-    EngineTest::TearDown();
-  }
   void Load() {
-    SceneManager::LoadScene(1);
-    RunFrames(2);
+    LoadLevel(2);
     ASSERT_TRUE(RunUntil([] { return PlayerCntrl::Instance->ControlsEnabled(); }, 10));
   }
   // The player steps to the place as if walking there (the triggers see it arrive).

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "content/LevelSceneFixture.h"
 #include "content/Scenes.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
@@ -15,8 +16,8 @@
 #include "game/bot/PlayerBot.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
-#include "game/devices/GateCntrl.h"
 #include "game/devices/ExitDoorCntrl.h"
+#include "game/devices/GateCntrl.h"
 #include "game/devices/LeverCntrl.h"
 #include "game/frontend/SettingsPanel.h"
 #include "game/platform/HalvornSDK.h"
@@ -27,23 +28,9 @@
 namespace ns::content {
 namespace {
 
-class LevelScene : public test::EngineTest {
+class LevelScene : public LevelSceneFixture {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    GameData::data = GameData();
-    GameData::data->gameMode = 0;
-    RegisterScenes();
-  }
-  void TearDown() override {
-    LaunchOptions::Get().autoplay = false;
-    HalvornSDK::IsMobile = false;
-    EngineTest::TearDown();
-  }
-  void Load() {
-    SceneManager::LoadScene(1);
-    RunFrames(1);
-  }
+  void Load() { LoadLevel(1); }
 };
 
 TEST_F(LevelScene, BuildsEveryObjectTheRoundNeeds) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/LevelSceneFixture.h"
 #include "content/Scenes.h"
 #include "content/level/PlaceMarker.h"
 #include "content/level/ScannerScreen.h"
@@ -81,27 +82,20 @@ TEST_F(ScannerScreenPaint, HalfTransparentOverOpaqueBlends) {
   EXPECT_NEAR(At(16, 16).r, 0.5f, 0.01f);
 }
 
-class ScannerLevel : public test::EngineTest {
+class ScannerLevel : public LevelSceneFixture {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    GameData::data = GameData();
-    GameData::data->gameMode = 1;
-    RegisterScenes();
-  }
+  ScannerLevel() : LevelSceneFixture(1) {}
   void Load(bool phone = false) {
     if (phone) {
       Application::SetPlatform(RuntimePlatform::Phone);
       HalvornSDK::IsMobile = true;
     }
-    SceneManager::LoadScene(1);
-    RunFrames(2);
+    LoadLevel(2);
   }
   void TearDown() override {
     SmilerCntrl::Active = false;
-    HalvornSDK::IsMobile = false;
     Application::SetPlatform(RuntimePlatform::Desktop);
-    EngineTest::TearDown();
+    LevelSceneFixture::TearDown();
   }
 };
 

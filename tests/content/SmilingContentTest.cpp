@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/LevelSceneFixture.h"
 #include "content/Scenes.h"
 #include "content/gen/SmilingAssets.h"
 #include "content/level/FlickerLamps.h"
@@ -25,22 +26,11 @@ namespace ns::content {
 namespace {
 
 // The real level in the Smiling's own mode.
-class SmilingLevel : public test::EngineTest {
+class SmilingLevel : public LevelSceneFixture {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    GameData::data = GameData();
-    GameData::data->gameMode = 4;
-    RegisterScenes();
-  }
-  void TearDown() override {
-    LaunchOptions::Get().autoplay = false;
-    HalvornSDK::IsMobile = false;
-    EngineTest::TearDown();
-  }
+  SmilingLevel() : LevelSceneFixture(4) {}
   void Load() {
-    SceneManager::LoadScene(1);
-    RunFrames(2);  // built at the end of the first, started in the second
+    LoadLevel(2);
     ASSERT_NE(SmilingCntrl::Instance, nullptr);
     // The tests call the chase themselves.
     SmilingCntrl::Instance->CancelInvoke("StartChase");

@@ -4,6 +4,7 @@
 
 #include "backend/GlFixture.h"
 #include "backend/desktop/PngWriter.h"
+#include "content/LevelSceneFixture.h"
 #include "content/Scenes.h"
 #include "content/gen/StatueModel.h"
 #include "engine/nav/Nav.h"
@@ -26,21 +27,13 @@ namespace {
 using State = StatueCntrl::StatueAIState;
 
 // The real level, its map read from assets/levels/level1.txt, in "Don't blink".
-class LevelStatue : public test::EngineTest {
+// On the record's fresh mode until a test loads the level in its own.
+class LevelStatue : public LevelSceneFixture {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    GameData::data = GameData();
-    RegisterScenes();
-  }
-  void TearDown() override {
-    LaunchOptions::Get().autoplay = false;
-    EngineTest::TearDown();
-  }
+  LevelStatue() : LevelSceneFixture(GameData().gameMode) {}
   void Load(int mode = 2) {
     GameData::data->gameMode = mode;
-    SceneManager::LoadScene(1);
-    RunFrames(2);  // built, then started
+    LoadLevel(2);
     statue = StatueCntrl::Instance;
   }
   // A point of the map's grid (column, row) in the world, at the given height.
@@ -217,61 +210,19 @@ TEST_F(LevelStatue, TheMenuShowsTheSameFigure) {
 }
 
 // Pictures through the game's renderer. NOSIGNAL_TEST_SHOTS=DIR keeps them.
-class StatuePictures : public LevelStatue {
+class StatuePictures : public LevelPictures<LevelStatue> {
  protected:
-  static constexpr int kW = 640, kH = 360;
-  void SetUp() override {
-    LevelStatue::SetUp();
-    if (!gl.Open(kW, kH)) GTEST_SKIP() << "no display for a GL window";
-    Screen::width = kW;
-    Screen::height = kH;
-  }
-  void TearDown() override {
-    gl.Close();
-    Screen::width = 1920;
-    Screen::height = 1080;
-    LevelStatue::TearDown();
-  }
-  void LookFrom(Vector3 eye, Vector3 at) {
-    PlayerCntrl* p = PlayerCntrl::Instance;
-    p->SetEnabled(false);
-    p->camAnim->SetEnabled(false);
-    p->camT->SetPositionAndRotation(eye, Quat::LookRotation(at - eye));
-  }
   void Stand(Vector3 at, float yaw, int pose) {
     statue->model->SetActive(true);
     statue->blobShadow->SetActive(true);
     statue->trans()->SetPositionAndRotation(at, Quat::Euler(0, yaw, 0));
     statue->anim->Play("Pose_" + std::to_string(pose));
   }
-  std::vector<uint8_t> Shot(const std::string& name) {
-    RunFrames(1);
-    FrameList f;
-    Renderer::BuildFrame(f);
-    gl.Draw(f, f.ui);
-    if (const char* dir = std::getenv("NOSIGNAL_TEST_SHOTS"))
-      WritePng(std::string(dir) + "/" + name + ".png", gl.width, gl.height, gl.pixels);
-    return gl.pixels;
-  }
-  // Share of pixels in a part of the picture (fractions of its size) that changed clearly.
-  static float Changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, float x0,
-                       float y0, float x1, float y1) {
-    int changed = 0, total = 0;
-    for (int y = int(y0 * kH); y < int(y1 * kH); ++y)
-      for (int x = int(x0 * kW); x < int(x1 * kW); ++x, ++total) {
-        const size_t i = (size_t(y) * kW + x) * 4;
-        int d = 0;
-        for (int c = 0; c < 3; ++c) d += std::abs(int(a[i + c]) - int(b[i + c]));
-        changed += d > 30;
-      }
-    return float(changed) / float(std::max(total, 1));
-  }
   static float Brightness(const std::vector<uint8_t>& p) {
     double sum = 0;
     for (size_t i = 0; i < p.size(); i += 4) sum += p[i] + p[i + 1] + p[i + 2];
     return float(sum / (p.size() / 4 * 3));
   }
-  test::OffscreenGl gl;
 };
 
 TEST_F(StatuePictures, DownTheCorridorCloseUpAndTheMeterCounting) {

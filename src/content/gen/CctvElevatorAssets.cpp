@@ -6,6 +6,7 @@
 #include "content/gen/ProceduralMeshes.h"
 #include "content/gen/ProceduralSounds.h"
 #include "content/gen/ProceduralTextures.h"
+#include "content/gen/SynthKit.h"
 
 namespace ns::content {
 namespace {
@@ -179,16 +180,7 @@ struct Sound {
   }
 };
 
-struct Rng {
-  uint32_t s;
-  explicit Rng(uint32_t seed) : s(seed * 2654435761u + 7u) {}
-  float Next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return float(s & 0xffffff) / float(0x7fffff) - 1.f;
-  }
-};
+using Rng = synth::SaltedNoise<7u>;
 
 float Fade(float t, float len, float in, float out) {
   return std::clamp(std::min(t / in, (len - t) / out), 0.f, 1.f);

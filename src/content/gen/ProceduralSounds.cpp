@@ -4,29 +4,15 @@
 #include <cmath>
 #include <memory>
 
+#include "content/gen/SynthKit.h"
+
 namespace ns::content {
 namespace {
 
-constexpr float kTau = 6.28318530718f;
-
-struct Noise {
-  uint32_t s;
-  explicit Noise(uint32_t seed) : s(seed * 2654435761u + 12345u) {}
-  float Next() {  // -1..1
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return float(s & 0xffffff) / float(0x7fffff) - 1.f;
-  }
-};
-
-// One-pole low pass.
-struct LowPass {
-  float a, y = 0;
-  explicit LowPass(float cutoffHz)
-      : a(1.f - std::exp(-kTau * cutoffHz / float(ProceduralSounds::kRate))) {}
-  float operator()(float x) { return y += a * (x - y); }
-};
+using synth::BandPass;
+using synth::kTau;
+using synth::LowPass;
+using Noise = synth::SaltedNoise<12345u>;
 
 struct Clip {
   std::shared_ptr<AudioClip> c = std::make_shared<AudioClip>();
@@ -91,27 +77,6 @@ void Creak(Clip& k, float from, float to, float f0, float f1, float amp, Noise& 
     k[i] += amp * e * (phase < 0.15f ? 1.f : -0.15f);
   }
 }
-
-// Two-pole band pass (constant peak gain), for noise coloured like fabric, breath or air.
-struct BandPass {
-  float b0, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  BandPass(float hz, float q) {
-    const float w = kTau * hz / float(ProceduralSounds::kRate), al = std::sin(w) / (2.f * q);
-    const float a0 = 1.f + al;
-    b0 = al / a0;
-    b2 = -al / a0;
-    a1 = -2.f * std::cos(w) / a0;
-    a2 = (1.f - al) / a0;
-  }
-  float operator()(float x) {
-    const float y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
-  }
-};
 
 // For loops of noise: the last `fade` seconds are blended into the first ones, so the end
 // runs on into the start without a seam.

@@ -4,67 +4,18 @@
 
 #include "content/gen/ProceduralSounds.h"
 #include "content/gen/SmilingAssets.h"
+#include "content/gen/SynthKit.h"
 
 namespace ns::content {
 namespace {
 
-constexpr float kTau = 6.28318530718f;
-constexpr float kRate = float(ProceduralSounds::kRate);
-
-struct Rng {
-  uint32_t s;
-  explicit Rng(uint32_t seed) : s(seed * 2654435761u + 977u) {}
-  float Next() {  // -1..1
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return float(s & 0xffffff) / float(0x7fffff) - 1.f;
-  }
-  float Unit() { return 0.5f + 0.5f * Next(); }
-};
-
-// Band-pass resonator (constant peak gain), for the breath's formants and the teeth's clicks.
-struct BandPass {
-  float b0, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  BandPass(float hz, float q) {
-    const float w = kTau * hz / kRate, alpha = std::sin(w) / (2.f * q), a0 = 1.f + alpha;
-    b0 = alpha / a0;
-    b2 = -alpha / a0;
-    a1 = -2.f * std::cos(w) / a0;
-    a2 = (1.f - alpha) / a0;
-  }
-  float operator()(float x) {
-    const float y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
-  }
-};
-
-struct LowPass {
-  float a, y = 0;
-  explicit LowPass(float hz) : a(1.f - std::exp(-kTau * hz / kRate)) {}
-  float operator()(float x) { return y += a * (x - y); }
-};
-
-std::shared_ptr<AudioClip> NewClip(const char* name, float seconds) {
-  auto c = std::make_shared<AudioClip>();
-  c->name = name;
-  c->sampleRate = ProceduralSounds::kRate;
-  c->channels = 1;
-  c->samples.assign(size_t(seconds * kRate), 0.f);
-  return c;
-}
-
-AudioClipPtr Normalised(std::shared_ptr<AudioClip> c, float peak) {
-  float m = 0;
-  for (float s : c->samples) m = std::max(m, std::fabs(s));
-  if (m > 0)
-    for (float& s : c->samples) s *= peak / m;
-  return c;
-}
+using synth::BandPass;
+using synth::kRate;
+using synth::kTau;
+using synth::LowPass;
+using synth::NewClip;
+using synth::Normalised;
+using Rng = synth::SaltedNoise<977u>;
 
 // A frequency near hz that fits a whole number of periods into the loop.
 float Fit(float hz, float loop) { return std::round(hz * loop) / loop; }

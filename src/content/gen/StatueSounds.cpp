@@ -5,21 +5,14 @@
 
 #include "content/gen/ProceduralSounds.h"
 #include "content/gen/StatueModel.h"
+#include "content/gen/SynthKit.h"
 
 namespace ns::content {
 namespace {
 
-constexpr float kRate = float(ProceduralSounds::kRate);
+using synth::kRate;
+using synth::NewClip;
 constexpr float kTwoPi = 6.28318530718f;
-
-std::shared_ptr<AudioClip> NewClip(const std::string& name, float seconds) {
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = name;
-  clip->sampleRate = ProceduralSounds::kRate;
-  clip->channels = 1;
-  clip->samples.assign(size_t(seconds * kRate), 0.f);
-  return clip;
-}
 
 void Normalise(AudioClip& clip, float peak) {
   float top = 0;

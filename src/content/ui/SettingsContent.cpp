@@ -9,6 +9,7 @@
 #include "engine/platform/DisplaySettings.h"
 #include "engine/ui/UINavigation.h"
 #include "game/core/GameSettings.h"
+#include "game/core/Language.h"
 #include "game/frontend/BindingCapture.h"
 #include "game/frontend/FlashingNotice.h"
 #include "game/frontend/KeyBindingsGroup.h"
@@ -16,7 +17,6 @@
 #include "game/frontend/PlayerSettingsGroup.h"
 #include "game/frontend/SettingsPanel.h"
 #include "game/frontend/SettingsTabs.h"
-#include "game/platform/HalvornSDK.h"
 
 namespace ns::content::ui {
 
@@ -186,7 +186,7 @@ class GamepadStatus : public Component {
   Text* txt = nullptr;
   void Update() override {
     if (!txt) return;
-    const bool on = Input::gamepadConnected(), rus = HalvornSDK::IsRus;
+    const bool on = Input::gamepadConnected(), rus = Language::IsRus;
     const char* line =
         on ? (rus ? "Геймпад подключён: стики, (A) — выбрать, (B) — назад, LB/RB — вкладки"
                   : "Gamepad connected: sticks, (A) selects, (B) goes back, LB/RB switch tabs")

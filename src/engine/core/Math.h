@@ -76,6 +76,12 @@ Vector3 ClampMagnitude(const Vector3& v, float maxLen);
 Vector3 ProjectOnPlane(const Vector3& v, const Vector3& normal);
 // Unsigned angle in degrees between two directions.
 float Angle(const Vector3& a, const Vector3& b);
+// Squared distance in the horizontal (XZ) plane; heights are ignored. Cheap enough to compare
+// distances every frame, which is what the monsters and sound cues do with it.
+inline float SqrFlatDistance(const Vector3& a, const Vector3& b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return dx * dx + dz * dz;
+}
 }  // namespace Vec3
 
 namespace Quat {

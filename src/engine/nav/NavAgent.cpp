@@ -7,8 +7,7 @@ namespace ns {
 
 namespace {
 float FlatDistance(const Vector3& a, const Vector3& b) {
-  float dx = a.x - b.x, dz = a.z - b.z;
-  return std::sqrt(dx * dx + dz * dz);
+  return std::sqrt(Vec3::SqrFlatDistance(a, b));
 }
 }  // namespace
 

@@ -11,8 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
-#include "game/frontend/MainMenuManager.h"
-#include "game/platform/HalvornSDK.h"
+#include "game/core/CoreLinks.h"
 
 namespace ns {
 
@@ -129,14 +128,6 @@ bool FromJsonValue(const Json& j, std::array<T, N>& out) {
   return allRead;
 }
 
-void TellMainMenu() {
-  if (MainMenuManager::Instance) MainMenuManager::Instance->DataLoaded(true);
-}
-
-void OfferToCloud(const std::string& text) {
-  if (HalvornSDK::Instance) HalvornSDK::Instance->SaveData(text);
-}
-
 }  // namespace
 
 std::string GameData::ToJson() const {
@@ -163,7 +154,7 @@ std::optional<GameData> GameData::FromJson(const std::string& text,
 
 void GameData::LoadData() {
   // A cloud answer, if any, comes later through CloudDataLoaded and replaces the local record.
-  if (HalvornSDK::Instance) HalvornSDK::Instance->LoadData();
+  CoreLinks::RequestCloudCopy();
   LoadLocalData();
 }
 
@@ -206,7 +197,7 @@ bool GameData::LoadLocalData() {
     SaveData();
     Log::Info("Local saved data not found. New save created.");
   }
-  TellMainMenu();
+  CoreLinks::TellMenuDataLoaded();
   return loaded;
 }
 
@@ -222,7 +213,7 @@ void GameData::CloudDataLoaded(const std::string& dataStr) {
       damagedOnLoad = false;
       Log::Info("CLOUD data loaded.");
       dataLoaded = true;
-      TellMainMenu();
+      CoreLinks::TellMenuDataLoaded();
       return;
     }
     Log::Info("Cloud data corrupted. Loading local data...");
@@ -244,7 +235,7 @@ void GameData::SaveData() {
     // The store keeps the previous file; saying "saved" here would hide lost progress.
     Log::Warning("Local data save failed");
   }
-  OfferToCloud(text);
+  CoreLinks::OfferToCloud(text);
 }
 
 void GameData::SaveOnQuit() {

@@ -11,34 +11,18 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/UINavigation.h"
 #include "game/core/BlackPanel.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/GameData.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Subtitle.h"
 #include "game/core/SubtitleCntrl.h"
-#include "game/devices/ExitDoorCntrl.h"
-#include "game/effects/SoundDirector.h"
-#include "game/frontend/MenuPanel.h"
-#include "game/frontend/SettingsPanel.h"
-#include "game/monsters/SmilerCntrl.h"
-#include "game/platform/HalvornSDK.h"
-#include "game/player/JoystickRight.h"
-#include "game/player/PlayerCntrl.h"
 
 namespace ns {
 
 namespace {
 
-// Without a facade (a level started on its own) there is no ad to wait for.
-void ShowAdThen(std::function<void()> done) {
-  if (HalvornSDK::Instance)
-    HalvornSDK::Instance->ShowAd(std::move(done));
-  else
-    done();
-}
-
 void SaveToLeaderboard() {
-  if (HalvornSDK::Instance && GameData::data)
-    HalvornSDK::Instance->SaveToLeaderboard(GameData::data->leverActivatedCount);
+  if (GameData::data) CoreLinks::SaveToLeaderboard(GameData::data->leverActivatedCount);
 }
 
 bool IsWebPlayer() { return Application::platform() == RuntimePlatform::Browser; }
@@ -61,11 +45,6 @@ bool ListenerOnWhilePlaying() { return !GameData::data || GameData::data->soundE
 void ResumeWorld() {
   Time::timeScale = 1;
   if (ListenerOnWhilePlaying()) AudioListener::volume = 1;
-}
-
-void SetLookSensitivity(float sens) {
-  if (PlayerCntrl::Instance) PlayerCntrl::Instance->SetSensitivity(sens);
-  if (JoystickRight::Instance) JoystickRight::Instance->sensitivity = sens;
 }
 
 bool ValidMode(int mode) { return mode >= 0 && mode < GameData::kModeCount; }
@@ -95,7 +74,7 @@ void GameManager::Start() {
 
   // Without the facade (a level started on its own) the platform kind decides, as it does for
   // the player.
-  isMobile = HalvornSDK::Instance ? HalvornSDK::IsMobile : Application::isMobilePlatform();
+  isMobile = CoreLinks::IsMobile();
   if (!isMobile) {
     Cursor::lockState = CursorLockMode::Locked;
     Cursor::visible = false;
@@ -106,16 +85,14 @@ void GameManager::Start() {
 
   targetLeverCount = static_cast<int>(GameObject::FindGameObjectsWithTag("Lever").size());
 
-  if (GameData::data) SetLookSensitivity(GameData::data->sensitivity);
+  if (GameData::data) CoreLinks::SetLookSensitivity(GameData::data->sensitivity);
   if (settings) {
     // While paused the listener stays silent; the new sound setting is heard on resuming.
     auto alive = std::weak_ptr<GameManager*>(alive_);
-    settings->soundAudible = [alive] {
+    CoreLinks::HookPauseSettings(*settings, [alive] {
       auto self = alive.lock();
       return !self || !(*self)->isPaused;
-    };
-    settings->sensitivityChanged = [](float sens) { SetLookSensitivity(sens); };
-    settings->ShowStored();
+    });
   }
 
   CompletionTime = 0;
@@ -134,8 +111,7 @@ void GameManager::Update() {
   // on the pause screen pad B goes back as Escape does. The pause control always pauses.
   const bool back =
       Input::GetKeyDown(KeyCode::Escape) || (isPaused && Input::GetPadButtonDown(PadButton::B));
-  const bool escape = back && !MenuPanel::AnyOpen() && !MenuPanel::EscapeTakenThisFrame() &&
-                      !UINavigation::CancelTaken();
+  const bool escape = back && !CoreLinks::MenuPanelTakesEscape() && !UINavigation::CancelTaken();
   if (GameSettings::current().bindings.Down(PlayerAction::Pause) || escape) PauseState(!isPaused);
 }
 
@@ -164,9 +140,7 @@ bool GameManager::LeverActivated() {
   }
 
   Say("О нет.. Мне нужно бежать!", "Oh no.. I have to run!", 5);
-  SoundDirector::Stinger(SoundDirector::Moment::LastLever);
-  if (ExitDoorCntrl::Instance) ExitDoorCntrl::Instance->Activate();
-  if (SmilerCntrl::Instance) SmilerCntrl::Instance->ForceChase();
+  CoreLinks::LastLeverPulled();
   return true;
 }
 
@@ -219,7 +193,8 @@ void GameManager::ToMainMenuRequest() {
 
 void GameManager::ToMainMenu() {
   // The ad may finish after this level is gone: the callback must not touch the manager.
-  ShowAdThen([] {
+  // Without a facade (a level started on its own) there is no ad to wait for.
+  CoreLinks::ShowAdThen([] {
     ResumeWorld();
     GameData::SaveData();
     SceneManager::LoadScene(0);
@@ -237,10 +212,7 @@ void GameManager::PauseState(bool state) {
   Time::timeScale = state ? 0.f : 1.f;
   if (pausePanel) pausePanel->SetActive(state);
   Events::Json fields = {{"paused", state}};
-  if (PlayerCntrl::Instance) {
-    const Vector3 p = PlayerCntrl::Instance->transform()->position();
-    fields["position"] = {p.x, p.y, p.z};
-  }
+  if (Vector3 p; CoreLinks::PlayerPosition(p)) fields["position"] = {p.x, p.y, p.z};
   Events::Emit("pause", fields);
 }
 
@@ -258,8 +230,9 @@ void GameManager::SetAmbienceVolume(float volume) {
 
 void GameManager::LowFPSDetected() {
   if (!GameData::data) return;
-  Toggle* fxaa = settings ? settings->FXAAToggle : nullptr;
-  Dropdown* textures = settings ? settings->textureQualityDropdown : nullptr;
+  Toggle* fxaa = nullptr;
+  Dropdown* textures = nullptr;
+  if (settings) CoreLinks::LowFpsControls(*settings, fxaa, textures);
   if (lowFpsAction == 0) {
     if (fxaa && fxaa->isOn()) {
       fxaa->SetIsOn(false);
@@ -302,9 +275,7 @@ std::string GameManager::ParseTime(int64_t time) {
 }
 
 float GameManager::FastDistance(const Vector3& pos1, const Vector3& pos2) {
-  float dx = pos1.x - pos2.x;
-  float dz = pos1.z - pos2.z;
-  return dx * dx + dz * dz;
+  return Vec3::SqrFlatDistance(pos1, pos2);
 }
 
 }  // namespace ns

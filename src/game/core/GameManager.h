@@ -51,7 +51,8 @@ class GameManager : public Component, public SingleInstance<GameManager> {
 
   static std::string GetGameModeName(int gameMode, bool isRus);
   static std::string ParseTime(int64_t time);
-  // Squared distance in the horizontal plane; heights are ignored.
+  // Squared distance in the horizontal plane; kept for callers that know it by this name,
+  // Vec3::SqrFlatDistance is the one to use.
   static float FastDistance(const Vector3& pos1, const Vector3& pos2);
 
   bool IsPaused() const { return isPaused; }

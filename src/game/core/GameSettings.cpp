@@ -11,7 +11,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/ComfortSettings.h"
 #include "engine/render/Render.h"
-#include "game/effects/BrightnessPP.h"
+#include "game/core/CoreLinks.h"
 
 namespace ns {
 
@@ -209,7 +209,7 @@ void GameSettings::Apply() {
   DisplaySettings::vsync = s.vsync;
   QualitySettings::renderScale = s.renderScale;
   AudioMix::masterGain = s.masterVolume;
-  BrightnessPP::playerBrightness = s.brightness;
+  CoreLinks::SetPlayerBrightness(s.brightness);
 }
 
 }  // namespace ns

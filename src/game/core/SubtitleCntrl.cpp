@@ -1,7 +1,7 @@
 #include "game/core/SubtitleCntrl.h"
 
 #include "engine/core/Events.h"
-#include "game/platform/HalvornSDK.h"
+#include "game/core/Language.h"
 
 namespace ns {
 
@@ -44,7 +44,7 @@ void SubtitleCntrl::Update() {
 }
 
 Routine SubtitleCntrl::Display(Subtitle subtitle, bool important) {
-  const std::string& line = HalvornSDK::IsRus ? subtitle.rusTxt : subtitle.engTxt;
+  const std::string& line = Language::IsRus ? subtitle.rusTxt : subtitle.engTxt;
   if (txt) txt->SetText(line);
   Events::Emit("subtitle", {{"text", line}, {"important", important}});
   co_await WaitSeconds(subtitle.duration);

@@ -56,8 +56,7 @@ void ScannerCntrl::Start() {
 }
 
 float ScannerCntrl::SqrFlatDistanceToCam(const Vector3& p) const {
-  const Vector3 c = playerCam->position();
-  return (p.x - c.x) * (p.x - c.x) + (p.z - c.z) * (p.z - c.z);
+  return Vec3::SqrFlatDistance(p, playerCam->position());
 }
 
 void ScannerCntrl::Update() {

@@ -5,7 +5,6 @@
 
 #include "engine/core/Events.h"
 #include "engine/core/Time.h"
-#include "game/core/GameManager.h"
 #include "game/monsters/SmilerCntrl.h"
 #include "game/player/PlayerCntrl.h"
 
@@ -82,8 +81,8 @@ void SoundDirector::Play(Moment m) {
 float SoundDirector::SmilerDanger() const {
   SmilerCntrl* s = SmilerCntrl::Instance;
   if (!SmilerCntrl::Active || !s || !s->trans() || !PlayerCntrl::Instance) return 0;
-  const float d2 = GameManager::FastDistance(s->trans()->position(),
-                                             PlayerCntrl::Instance->transform()->position());
+  const float d2 =
+      Vec3::SqrFlatDistance(s->trans()->position(), PlayerCntrl::Instance->transform()->position());
   const float near = std::clamp(1.f - std::sqrt(d2) / 25.f, 0.f, 1.f);
   switch (s->state()) {
     case SmilerCntrl::AIState::Chase:

@@ -4,8 +4,8 @@
 
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
+#include "game/core/Language.h"
 #include "game/frontend/TextTranslator.h"
-#include "game/platform/HalvornSDK.h"
 
 namespace ns {
 
@@ -13,7 +13,7 @@ void DeathSceneManager::Start() {
   PrepareScreen();
   int mode = GameData::data ? GameData::data->gameMode : 0;
   if (gameModeTxt)
-    gameModeTxt->AddAdditionalText(" " + GameManager::GetGameModeName(mode, HalvornSDK::IsRus));
+    gameModeTxt->AddAdditionalText(" " + GameManager::GetGameModeName(mode, Language::IsRus));
   if (timeTxt)
     timeTxt->AddAdditionalText(" " + GameManager::ParseTime(GameManager::CompletionTime));
   if (leverTxt)

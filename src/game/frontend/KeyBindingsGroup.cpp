@@ -1,7 +1,7 @@
 #include "game/frontend/KeyBindingsGroup.h"
 
 #include "game/core/GameSettings.h"
-#include "game/platform/HalvornSDK.h"
+#include "game/core/Language.h"
 
 namespace ns {
 
@@ -49,7 +49,7 @@ void KeyBindingsGroup::StartCapture(PlayerAction a, int slot) {
   if (!capture || int(a) < 0 || int(a) >= kPlayerActions) return;
   pending_ = a;
   pendingSlot_ = slot;
-  const bool rus = HalvornSDK::IsRus;
+  const bool rus = Language::IsRus;
   const std::string what = ControlBindings::Caption(a, rus);
   if (promptText) {
     if (slot == ControlBindings::kPadSlot)
@@ -78,7 +78,7 @@ void KeyBindingsGroup::Say(const std::string& rus, const std::string& eng, bool 
   lastEng_ = eng;
   lastRefused_ = refused;
   if (message) {
-    message->SetText(HalvornSDK::IsRus ? rus : eng);
+    message->SetText(Language::IsRus ? rus : eng);
     message->color = refused ? refusedColor : messageColor;
   }
 }
@@ -93,7 +93,7 @@ void KeyBindingsGroup::Changed() {
 
 void KeyBindingsGroup::Refresh() {
   const ControlBindings& b = GameSettings::current().bindings;
-  const bool rus = HalvornSDK::IsRus;
+  const bool rus = Language::IsRus;
   for (int a = 0; a < kPlayerActions; ++a)
     for (int s = 0; s < ControlBindings::kSlots; ++s)
       if (Text* t = slots[size_t(a)][size_t(s)].caption)
@@ -113,7 +113,7 @@ void KeyBindingsGroup::Apply(SettingsPanel&) {
 
 void KeyBindingsGroup::Translate(SettingsPanel&) {
   Refresh();
-  if (message && !lastEng_.empty()) message->SetText(HalvornSDK::IsRus ? lastRus_ : lastEng_);
+  if (message && !lastEng_.empty()) message->SetText(Language::IsRus ? lastRus_ : lastEng_);
 }
 
 void KeyBindingsGroup::Describe(Events::Json& out) const {

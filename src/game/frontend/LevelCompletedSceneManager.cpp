@@ -2,7 +2,7 @@
 
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
-#include "game/platform/HalvornSDK.h"
+#include "game/core/Language.h"
 
 namespace ns {
 
@@ -14,7 +14,7 @@ std::string LevelCompletedSceneManager::RecordLine(int64_t best, int64_t complet
 
 void LevelCompletedSceneManager::Start() {
   PrepareScreen();
-  const bool rus = HalvornSDK::IsRus;
+  const bool rus = Language::IsRus;
   int mode = GameData::data ? GameData::data->gameMode : 0;
   if (mode < 0 || mode >= GameData::kModeCount) mode = 0;
   int64_t t = GameManager::CompletionTime;

@@ -1,5 +1,6 @@
 #include "game/frontend/MaterialTranslator.h"
 
+#include "game/core/Language.h"
 #include "game/platform/HalvornSDK.h"
 
 namespace ns {
@@ -14,7 +15,7 @@ void MaterialTranslator::OnDestroy() {
 
 void MaterialTranslator::UpdateMaterial() {
   if (!mat) return;
-  mat->mainTexture = HalvornSDK::IsRus ? rusTex : engTex;
+  mat->mainTexture = Language::IsRus ? rusTex : engTex;
 }
 
 }  // namespace ns

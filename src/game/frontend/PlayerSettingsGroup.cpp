@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/platform/HalvornSDK.h"
+#include "game/core/Language.h"
 
 namespace ns {
 
@@ -76,7 +76,7 @@ void PlayerSettingsGroup::AddChoice(Dropdown* d, const std::string& field, std::
     for (size_t i = 0; i < texts.size(); ++i) d->options[i].text = texts[i];
     d->RefreshShownValue();
   };
-  translate(HalvornSDK::IsRus);
+  translate(Language::IsRus);
   entries_.push_back({field, [d, get] { d->SetValue(get()); },
                       [field, get](Events::Json& j) { j[field] = get(); }, translate});
 }
@@ -95,7 +95,7 @@ void PlayerSettingsGroup::Apply(SettingsPanel&) {
 
 void PlayerSettingsGroup::Translate(SettingsPanel&) {
   for (auto& e : entries_)
-    if (e.translate) e.translate(HalvornSDK::IsRus);
+    if (e.translate) e.translate(Language::IsRus);
 }
 
 void PlayerSettingsGroup::Describe(Events::Json& out) const {

@@ -4,6 +4,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Render.h"
 #include "game/core/GameData.h"
+#include "game/core/Language.h"
 #include "game/platform/HalvornSDK.h"
 
 namespace ns {
@@ -68,7 +69,7 @@ void SettingsPanel::ShowStored() {
     if (sensitivitySlider) sensitivitySlider->SetValue(GameData::data->sensitivity);
     if (soundToggle) soundToggle->SetIsOn(GameData::data->soundEnabled);
   }
-  if (languageDropdown) languageDropdown->SetValue(HalvornSDK::IsRus ? 0 : 1);
+  if (languageDropdown) languageDropdown->SetValue(Language::IsRus ? 0 : 1);
   if (GameData::data) {
     if (textureQualityDropdown) textureQualityDropdown->SetValue(GameData::data->textureQuality);
     if (FXAAToggle) FXAAToggle->SetIsOn(GameData::data->fxaaEnabled);
@@ -133,7 +134,7 @@ void SettingsPanel::ChangeSoundState(bool state) {
 }
 
 void SettingsPanel::ForceChangeLang(int langId) {
-  const bool wanted = (langId == 0 && !HalvornSDK::IsRus) || (langId == 1 && HalvornSDK::IsRus);
+  const bool wanted = (langId == 0 && !Language::IsRus) || (langId == 1 && Language::IsRus);
   if (!wanted) return;
   if (HalvornSDK::Instance)
     HalvornSDK::Instance->ForceLang(langId);
@@ -148,7 +149,7 @@ void SettingsPanel::TranslateDropdowns() {
   if (!textureQualityDropdown) return;
   auto& o = textureQualityDropdown->options;
   if (o.size() < 2) o.resize(2);
-  const bool rus = HalvornSDK::IsRus;
+  const bool rus = Language::IsRus;
   o[0].text = rus ? "Низкое Качество" : "Low Quality";
   o[1].text = rus ? "Высокое Качество" : "High Quality";
   textureQualityDropdown->RefreshShownValue();

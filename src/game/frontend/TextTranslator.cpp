@@ -1,5 +1,6 @@
 #include "game/frontend/TextTranslator.h"
 
+#include "game/core/Language.h"
 #include "game/platform/HalvornSDK.h"
 
 namespace ns {
@@ -21,7 +22,7 @@ void TextTranslator::OnDestroy() {
 
 void TextTranslator::UpdateText() {
   if (!txt) return;
-  txt->SetText((HalvornSDK::IsRus ? rusStr : engStr) + additionalText);
+  txt->SetText((Language::IsRus ? rusStr : engStr) + additionalText);
 }
 
 void TextTranslator::AddAdditionalText(const std::string& str) {

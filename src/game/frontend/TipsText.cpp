@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/core/Language.h"
 #include "game/frontend/TextTranslator.h"
-#include "game/platform/HalvornSDK.h"
 
 namespace ns {
 
@@ -49,7 +49,7 @@ void TipsText::UpdateTip() {
   }
   auto pieces = Split(tips[tipId], '+');
   if (pieces.size() < 2) Log::Warning("Tip " + std::to_string(tipId) + " has no English piece");
-  size_t piece = HalvornSDK::IsRus ? 0 : 1;
+  size_t piece = Language::IsRus ? 0 : 1;
   txt->additionalText = piece < pieces.size() ? pieces[piece] : pieces[0];
   txt->UpdateText();
 }

@@ -1,6 +1,6 @@
 #include "game/monsters/FurthestPoint.h"
 
-#include "game/core/GameManager.h"
+#include "engine/core/Math.h"
 
 namespace ns {
 
@@ -9,7 +9,7 @@ int FurthestPoint(const std::vector<Transform*>& points, const Vector3& from) {
   float bestDist = 0;
   for (size_t i = 0; i < points.size(); ++i) {
     if (!points[i]) continue;
-    const float d = GameManager::FastDistance(from, points[i]->position());
+    const float d = Vec3::SqrFlatDistance(from, points[i]->position());
     if (d > bestDist) {
       bestDist = d;
       best = int(i);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "game/core/Language.h"
 
 namespace ns {
 
@@ -19,7 +20,8 @@ class HalvornSDK : public Component, public SingleInstance<HalvornSDK> {
 
   // Shared flags. Only the facade writes them.
   static inline bool IsInit = false;
-  static inline bool IsRus = false;
+  // The language flag, owned by Language; the facade is the one that sets it.
+  static inline bool& IsRus = Language::IsRus;
   static inline bool IsAuth = false;
   static inline bool IsMobile = false;
   static inline std::string Domain;

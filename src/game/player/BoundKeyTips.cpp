@@ -1,7 +1,7 @@
 #include "game/player/BoundKeyTips.h"
 
 #include "game/core/GameSettings.h"
-#include "game/platform/HalvornSDK.h"
+#include "game/core/Language.h"
 
 namespace ns {
 
@@ -58,7 +58,7 @@ void BoundKeyTips::Start() { Write(); }
 void BoundKeyTips::LateUpdate() { Write(); }
 
 void BoundKeyTips::Write() {
-  const bool gamepad = Input::lastDevice() == InputDevice::Gamepad, rus = HalvornSDK::IsRus;
+  const bool gamepad = Input::lastDevice() == InputDevice::Gamepad, rus = Language::IsRus;
   const std::vector<std::string> text = Lines(gamepad, rus);
   std::string key = gamepad ? "p" : "k";
   key += rus ? "r" : "e";

@@ -2,6 +2,7 @@
 
 #include "backend/Backend.h"
 #include "content/Scenes.h"
+#include "content/ShotSession.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -62,31 +63,18 @@ class EffectsShotDriver : public Component {
 // $NOSIGNAL_SHOTS_LANG to $NOSIGNAL_SHOTS_DIR. Off unless asked
 // for; needs a display (xvfb-run).
 TEST(EffectsScreenshots, WritesTheLevelsScreenEffects) {
-  const char* dir = std::getenv("NOSIGNAL_SHOTS_DIR");
-  if (!dir || !*dir) GTEST_SKIP() << "set NOSIGNAL_SHOTS_DIR to write screenshots";
-  const char* lang = std::getenv("NOSIGNAL_SHOTS_LANG");
-  const std::string l = lang && *lang ? lang : "en";
-  Engine::Reset();
-  Application::Reset();
-  Application::SetSystemLanguage(l);
-  KeyValueStore::SetCurrent(std::make_unique<MemoryKeyValueStore>());
-  auto backend = CreateDesktopBackend();
-  if (!backend || !backend->Init()) GTEST_SKIP() << "no window backend here";
+  const std::string d = ShotSession::Dir();
+  if (d.empty()) GTEST_SKIP() << "set NOSIGNAL_SHOTS_DIR to write screenshots";
+  const std::string l = ShotSession::Lang();
+  auto backend = ShotSession::Open(l);
+  if (!backend) GTEST_SKIP() << "no window backend here";
   auto& o = LaunchOptions::Get();
-  const std::string d = std::string(dir) + "/";
   o.mode = 0;
   o.screenshots = {{d + "dust_" + l + ".png", 7.5},      {d + "vignette_" + l + ".png", 9.2},
                    {d + "nosignal_" + l + ".png", 11.0}, {d + "nosignal2_" + l + ".png", 11.04},
                    {d + "arrival_" + l + ".png", 12.45}, {d + "note_" + l + ".png", 16.9},
                    {d + "exit_" + l + ".png", 20.9}};
-  content::RegisterScenes();
-  SceneManager::LoadScene(0);
-  SceneManager::ProcessPendingLoad();
-  GameObject::Create("EffectsShotDriver")->AddComponent<EffectsShotDriver>();
-  EXPECT_EQ(backend->Run(), 0);
-  o.screenshots.clear();
-  o.mode.reset();
-  Engine::Reset();
+  EXPECT_EQ(ShotSession::Run<EffectsShotDriver>(*backend, "EffectsShotDriver"), 0);
 }
 
 }  // namespace

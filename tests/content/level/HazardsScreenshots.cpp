@@ -2,6 +2,7 @@
 
 #include "backend/Backend.h"
 #include "content/Scenes.h"
+#include "content/ShotSession.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -69,29 +70,17 @@ class HazardsShotDriver : public Component {
 // Writes the hazards as a player meets them to $NOSIGNAL_SHOTS_DIR. Off unless asked for;
 // needs a display (xvfb-run).
 TEST(HazardsScreenshots, WritesPipesGasNullZoneShadowAndTeleporter) {
-  const char* dir = std::getenv("NOSIGNAL_SHOTS_DIR");
-  if (!dir || !*dir) GTEST_SKIP() << "set NOSIGNAL_SHOTS_DIR to write screenshots";
-  Engine::Reset();
-  Application::Reset();
-  Application::SetSystemLanguage("en");
-  KeyValueStore::SetCurrent(std::make_unique<MemoryKeyValueStore>());
-  auto backend = CreateDesktopBackend();
-  if (!backend || !backend->Init()) GTEST_SKIP() << "no window backend here";
+  const std::string d = ShotSession::Dir();
+  if (d.empty()) GTEST_SKIP() << "set NOSIGNAL_SHOTS_DIR to write screenshots";
+  auto backend = ShotSession::Open("en");
+  if (!backend) GTEST_SKIP() << "no window backend here";
   auto& o = LaunchOptions::Get();
-  const std::string d = std::string(dir) + "/";
   o.mode = 0;
   o.screenshots = {{d + "pipe_burst.png", 12.8}, {d + "pipe_burst_later.png", 13.9},
                    {d + "null_zone.png", 17.6},  {d + "null_zone_2.png", 18.4},
                    {d + "shadow.png", 23.0},     {d + "teleporter.png", 27.5},
                    {d + "gas.png", 34.0},        {d + "gas_cough.png", 34.8}};
-  content::RegisterScenes();
-  SceneManager::LoadScene(0);
-  SceneManager::ProcessPendingLoad();
-  GameObject::Create("HazardsShotDriver")->AddComponent<HazardsShotDriver>();
-  EXPECT_EQ(backend->Run(), 0);
-  o.screenshots.clear();
-  o.mode.reset();
-  Engine::Reset();
+  EXPECT_EQ(ShotSession::Run<HazardsShotDriver>(*backend, "HazardsShotDriver"), 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "content/Scenes.h"
+#include "content/menu/MenuScenesFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
@@ -16,23 +17,15 @@ namespace ns::test {
 namespace {
 
 // The real menu worked without the mouse: keys through an input script, and a gamepad.
-class MenuNavigation : public EngineTest {
+class MenuNavigation : public MenuScenesFixture {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    GameData::Reset();
-    LaunchOptions::Get().hostCalls.clear();
-    content::RegisterScenes();
-    SceneManager::Register(1, "Level", [] { GameObject::Create("LevelMarker"); });
-    Application::SetPlatform(RuntimePlatform::Desktop);
-    Application::SetSystemLanguage("en");
-    SceneManager::LoadScene(0);
-    RunSeconds(1.5f);
+    MenuScenesFixture::SetUp();
+    Launch(RuntimePlatform::Desktop, "en");
   }
   void TearDown() override {
     Input::SetOverlay(nullptr);
-    EngineTest::TearDown();
-    GameData::Reset();
+    MenuScenesFixture::TearDown();
   }
   std::string Focused() const {
     GameObject* f = UINavigation::focused();

@@ -1,4 +1,5 @@
 #include "content/Scenes.h"
+#include "content/menu/MenuScenesFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
@@ -20,25 +21,8 @@ namespace ns::test {
 namespace {
 
 // The real scenes 0, 2 and 3, played with the mouse and the keyboard. Scene 1 is a stand-in.
-class MenuSceneTest : public EngineTest {
+class MenuSceneTest : public MenuScenesFixture {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    GameData::Reset();
-    LaunchOptions::Get().hostCalls.clear();
-    content::RegisterScenes();
-    SceneManager::Register(1, "Level", [] { GameObject::Create("LevelMarker"); });
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    GameData::Reset();
-  }
-  void Launch(RuntimePlatform p, const std::string& lang = "en") {
-    Application::SetPlatform(p);
-    Application::SetSystemLanguage(lang);
-    SceneManager::LoadScene(0);
-    RunSeconds(1.5f);  // start-up, record loaded, fade done
-  }
   GameObject* Named(const std::string& name) {
     GameObject* go = GameObject::Find(name);
     EXPECT_NE(go, nullptr) << name;

@@ -2,6 +2,7 @@
 
 #include "backend/Backend.h"
 #include "content/Scenes.h"
+#include "content/ShotSession.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -54,30 +55,18 @@ class ShotDriver : public Component {
 // Writes menu, settings, statistics and both result scenes to $NOSIGNAL_SHOTS_DIR in the
 // language of $NOSIGNAL_SHOTS_LANG. Off unless asked for; needs a display (xvfb-run).
 TEST(MenuScreenshots, WritesTheFrontEndScreens) {
-  const char* dir = std::getenv("NOSIGNAL_SHOTS_DIR");
-  if (!dir || !*dir) GTEST_SKIP() << "set NOSIGNAL_SHOTS_DIR to write screenshots";
-  const char* lang = std::getenv("NOSIGNAL_SHOTS_LANG");
-  std::string l = lang && *lang ? lang : "en";
-  Engine::Reset();
-  Application::Reset();
-  Application::SetSystemLanguage(l);
-  KeyValueStore::SetCurrent(std::make_unique<MemoryKeyValueStore>());
-  auto backend = CreateDesktopBackend();
-  if (!backend || !backend->Init()) GTEST_SKIP() << "no window backend here";
+  const std::string d = ShotSession::Dir();
+  if (d.empty()) GTEST_SKIP() << "set NOSIGNAL_SHOTS_DIR to write screenshots";
+  const std::string l = ShotSession::Lang();
+  auto backend = ShotSession::Open(l);
+  if (!backend) GTEST_SKIP() << "no window backend here";
   auto& o = LaunchOptions::Get();
-  std::string d = dir;
-  o.screenshots = {{d + "/menu_" + l + ".png", 2.5},
-                   {d + "/settings_" + l + ".png", 4.5},
-                   {d + "/stats_" + l + ".png", 6.5},
-                   {d + "/completed_" + l + ".png", 8.8},
-                   {d + "/death_" + l + ".png", 10.8}};
-  content::RegisterScenes();
-  SceneManager::LoadScene(0);
-  SceneManager::ProcessPendingLoad();
-  GameObject::Create("ShotDriver")->AddComponent<ShotDriver>();
-  EXPECT_EQ(backend->Run(), 0);
-  o.screenshots.clear();
-  Engine::Reset();
+  o.screenshots = {{d + "menu_" + l + ".png", 2.5},
+                   {d + "settings_" + l + ".png", 4.5},
+                   {d + "stats_" + l + ".png", 6.5},
+                   {d + "completed_" + l + ".png", 8.8},
+                   {d + "death_" + l + ".png", 10.8}};
+  EXPECT_EQ(ShotSession::Run<ShotDriver>(*backend, "ShotDriver"), 0);
 }
 
 }  // namespace
