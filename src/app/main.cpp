@@ -19,6 +19,7 @@
 #include "engine/platform/DataDirLock.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/ScratchKeyValueStore.h"
 
 using namespace ns;
 
@@ -245,8 +246,12 @@ int main(int argc, char** argv) {
     Log::AddSink([](LogLevel, const std::string& text) { Events::Emit("log", {{"text", text}}); });
   }
 
-  KeyValueStore::SetCurrent(
-      std::make_unique<FileKeyValueStore>(Application::dataDir() + "/store.json"));
+  auto store = std::make_unique<FileKeyValueStore>(Application::dataDir() + "/store.json");
+  // A benchmark plays with the player's settings and leaves the saved data as it found it.
+  if (o.benchRender)
+    KeyValueStore::SetCurrent(std::make_unique<ScratchKeyValueStore>(std::move(store)));
+  else
+    KeyValueStore::SetCurrent(std::move(store));
 
   uint64_t seed =
       o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());

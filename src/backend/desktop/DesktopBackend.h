@@ -6,6 +6,7 @@
 #include "backend/desktop/DesktopWindow.h"
 #include "backend/desktop/GlRenderer.h"
 #include "backend/desktop/OpenALMixer.h"
+#include "backend/desktop/RenderBench.h"
 
 namespace ns {
 
@@ -38,7 +39,7 @@ class DesktopBackend : public Backend {
   bool settingsDirty_ = false;
   double settingsChangedAt_ = 0;
   bool fixedClock_ = false;
-  double renderSeconds_ = 0;  // spent in RenderFrame, for the render benchmark
+  RenderBench* bench_ = nullptr;  // while --bench-render runs
 
   // --audio-out: the mix goes to a file through a loopback device instead of the speakers.
   std::unique_ptr<AudioRecorder> recorder_;

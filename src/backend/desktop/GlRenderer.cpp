@@ -481,6 +481,7 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * sizeof(uint32_t)));
     ++stats_.drawCalls;
     if (d.merged) ++stats_.staticBatches;
+    if (d.particles) ++stats_.particleDraws;
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
@@ -571,6 +572,7 @@ void GlRenderer::DrawOutlines(const FrameList& frame, const Matrix4& viewProj, G
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     ++stats_.imagePasses;
+    ++stats_.outlines;
   }
   glBindVertexArray(0);
 }
@@ -637,6 +639,8 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
   if (!ready_ || width <= 0 || height <= 0) return;
   ++frameNo_;
   if (frameNo_ % 600 == 0) CollectGarbage();
+  stats_.sceneWidth = width;
+  stats_.sceneHeight = height;
 
   // Image passes that run this frame, in order. Switched-off ones cost nothing: no pass at all.
   int postBits = 0;

@@ -24,6 +24,10 @@ class GlRenderer {
     int imagePasses = 0;    // full-screen passes, outline included
     int uiBatches = 0;
     int uiFolded = 0;  // full-screen interface pictures blended by the image pass instead
+    int outlines = 0;  // outline rings drawn
+    int particleDraws = 0;                // particle systems drawn
+    int sceneWidth = 0, sceneHeight = 0;  // the size the scene was drawn at
+    float renderScale = 1;                // of the scene against the output
   };
 
   GlRenderer();
