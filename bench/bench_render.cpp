@@ -48,6 +48,13 @@ int kW = 1280, kH = 720;
 // The level's walk: the same frames in every run and every configuration.
 constexpr int kWalkFrames = 120;
 constexpr uint64_t kWalkSeed = 7;
+// NOSIGNAL_BENCH_FRAMES=N draws N frames of the level spread evenly over the walk (a few are
+// enough under callgrind).
+int LevelFrames() {
+  const char* s = std::getenv("NOSIGNAL_BENCH_FRAMES");
+  const int n = s ? std::atoi(s) : 0;
+  return n > 0 ? n : 2 * kWalkFrames;
+}
 
 double gEmptyMs = 0;  // the empty frame of this run, for the x_empty counters
 
@@ -297,7 +304,8 @@ struct LevelWalk {
     {
       Vector3 p;
       Quaternion q;
-      path.PoseAt(double(i % kWalkFrames) / 60.0, p, q);
+      const int step = std::max(1, kWalkFrames / LevelFrames());
+      path.PoseAt(double((i * step) % kWalkFrames) / 60.0, p, q);
       ScopedCameraPose pose(Camera::main(), p, q);
       if (everyPass)
         if (GameObject* dust = GameObject::Find("DustFX"))
@@ -401,7 +409,7 @@ BENCHMARK(BM_Render)
     ->UseRealTime()
     ->MinTime(2);
 
-// A whole number of walks, so that every run averages the same pictures.
+// A whole number of walks (unless told otherwise), so that every run averages the same pictures.
 BENCHMARK(BM_RenderLevel)
     ->ArgName("effects_lowq_glitch_vignette_all")
     ->Arg(0)
@@ -414,6 +422,6 @@ BENCHMARK(BM_RenderLevel)
     ->Arg(13)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(kWalkFrames * 2);
+    ->Iterations(LevelFrames());
 
 }  // namespace
