@@ -380,12 +380,14 @@ void BM_ImagePasses(benchmark::State& state) {
   f.fxaa = state.range(0) & Bench::kFxaa;
   if (state.range(0) & Bench::kPasses) f.passes.push_back({b.waveMat.get(), 1});
   b.waveMat->SetFloat("_Amplitude", 0.02f);
-  Measure(state, [&] {
+  auto frame = [&] {
     f.time += 1.0 / 60;
     b.renderer.Render(f, nullptr, 0, kW, kH);
     glfwSwapBuffers(b.window.handle());
     glFinish();
-  });
+  };
+  for (int i = 0; i < 3; ++i) frame();  // the variant's shader
+  Measure(state, frame);
 }
 BENCHMARK(BM_ImagePasses)
     ->ArgName("effects")
