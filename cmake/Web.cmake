@@ -51,7 +51,7 @@ target_compile_definitions(nosignal_engine PUBLIC
 # The desktop renderer, font and mixer serve the browser too; the GLFW window, the desktop loop
 # and the loopback recorder do not.
 file(GLOB desktop_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/desktop/*.cpp)
-list(FILTER desktop_srcs EXCLUDE REGEX "/(DesktopBackend|DesktopWindow|GlfwInput|LoopbackRecorder|PngWriter)\\.cpp$")
+list(FILTER desktop_srcs EXCLUDE REGEX "/(DesktopBackend|DesktopWindow|GlfwInput|GamepadMappings|LoopbackRecorder|PngWriter)\\.cpp$")
 file(GLOB web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/web/*.cpp)
 file(GLOB headless_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/headless/*.cpp)
 add_library(nosignal_backend STATIC ${headless_srcs} ${desktop_srcs} ${web_srcs}
@@ -123,7 +123,7 @@ add_executable(nosignal ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 set_target_properties(nosignal PROPERTIES SUFFIX ".js")
 target_link_libraries(nosignal PRIVATE nosignal_content nosignal_backend)
 add_dependencies(nosignal nosignal_pack)
-set(exports _main,_DataLoaded,_DataSaved,_DevLinkLoaded,_PromoActive,_ForceLang,_AdShown,_Rewarded,_RewardedClosed,_SignedIn,_GameState,_free,_malloc)
+set(exports _main,_DataLoaded,_DataSaved,_DevLinkLoaded,_PromoActive,_ForceLang,_AdShown,_Rewarded,_RewardedClosed,_SignedIn,_GameState,_ControlAt,_free,_malloc)
 target_link_options(nosignal PRIVATE
   ${web_opt}
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2

@@ -20,6 +20,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/ScratchKeyValueStore.h"
+#include "engine/platform/SettingsStore.h"
 
 using namespace ns;
 
@@ -247,11 +248,17 @@ int main(int argc, char** argv) {
   }
 
   auto store = std::make_unique<FileKeyValueStore>(Application::dataDir() + "/store.json");
-  // A benchmark plays with the player's settings and leaves the saved data as it found it.
-  if (o.benchRender)
+  auto settings = std::make_unique<FileSettingsStore>(Application::configDir() + "/settings.json");
+  // A benchmark plays with the player's saved data and settings and leaves both as it found them.
+  if (o.benchRender) {
     KeyValueStore::SetCurrent(std::make_unique<ScratchKeyValueStore>(std::move(store)));
-  else
+    auto scratch = std::make_unique<MemorySettingsStore>();
+    scratch->text = settings->Read();
+    SettingsStore::SetCurrent(std::move(scratch));
+  } else {
     KeyValueStore::SetCurrent(std::move(store));
+    SettingsStore::SetCurrent(std::move(settings));
+  }
 
   uint64_t seed =
       o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -294,6 +301,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  content::LoadPlayerSettings();
   content::RegisterScenes();
   SceneManager::LoadScene(0);
   SceneManager::ProcessPendingLoad();

@@ -1,6 +1,8 @@
 #include "content/Scenes.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/LaunchOptions.h"
 #include "game/core/GameData.h"
+#include "game/core/GameSettings.h"
 
 namespace ns::content {
 
@@ -8,6 +10,17 @@ void Launch() {
   // Closing the window, Quit, a quit signal or the run's limits: whatever was played since the
   // last save point is saved before the run ends.
   Application::AddQuitListener([] { GameData::SaveOnQuit(); });
+}
+
+void LoadPlayerSettings() {
+  GameSettings::Load();
+  if (LaunchOptions::Get().autoplay) {
+    // The bot plays with the stock controls, and its runs leave the player's file alone.
+    GameSettings& s = GameSettings::current();
+    s.bindings = ControlBindings::Defaults();
+    s.invertLook = s.toggleRun = false;
+    GameSettings::memoryOnly = true;
+  }
 }
 
 }  // namespace ns::content

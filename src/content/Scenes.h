@@ -14,6 +14,8 @@ void BuildDeathScene();
 // Called once by the app after the engine is set up and before the first frame (after the
 // first scene load has been requested). The game's own start-up work goes here.
 void Launch();
+// Reads the player's settings (view, sound, comfort, controls) before the first scene.
+void LoadPlayerSettings();
 
 // Whether the features behind some command-line options exist yet.
 bool HasLevel();

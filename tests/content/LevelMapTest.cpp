@@ -113,6 +113,21 @@ TEST(LevelMap, RefusesDanglingReferences) {
             "t.txt:15: teleporter: no teleport_target 'T'");
   EXPECT_EQ(LevelLoader::Parse(base + "elevator 1.5 1.5 id=A link=A\n", "t.txt").error,
             "t.txt:15: elevator: link 'A' is not another elevator");
+  // Hazards: a teleporter's list of targets, a pipe's gas, and no destination for a null zone.
+  const std::string target = base + "teleport_target 3.5 1.5 id=T\n";
+  EXPECT_TRUE(LevelLoader::Parse(target + "teleporter 1.5 1.5 target=T,T\n").map);
+  EXPECT_EQ(LevelLoader::Parse(target + "teleporter 1.5 1.5 target=T,U\n", "t.txt").error,
+            "t.txt:16: teleporter: no teleport_target 'U'");
+  const std::string gas = base + "gas_zone 3.5 1.5 w=1 h=1 id=G\n";
+  EXPECT_TRUE(LevelLoader::Parse(gas + "pipe_burst 1.5 1.5 E gas=G color=a0b0c0\n").map);
+  EXPECT_EQ(LevelLoader::Parse(gas + "pipe_burst 1.5 1.5 E gas=H\n", "t.txt").error,
+            "t.txt:16: pipe_burst: no gas_zone 'H'");
+  EXPECT_EQ(LevelLoader::Parse(base + "pipe_burst 1.5 1.5 E color=green\n", "t.txt").error,
+            "t.txt:15: pipe_burst: color must be rrggbb or rrggbbaa");
+  EXPECT_EQ(LevelLoader::Parse(base + "gas_zone 3.5 1.5 w=1 h=1 kill=0\n", "t.txt").error,
+            "t.txt:15: gas_zone: kill must be a positive number");
+  EXPECT_EQ(LevelLoader::Parse(target + "null_zone 1.5 1.5 w=1 h=1 target=T\n", "t.txt").error,
+            "t.txt:16: null_zone: unknown key 'target'");
   const std::string gridOnly = std::string(kSmall).substr(0, std::string(kSmall).find("end\n"));
   EXPECT_EQ(LevelLoader::Parse(gridOnly, "t.txt").error, "t.txt:4: grid without \"end\"");
   EXPECT_NE(LevelLoader::LoadFile("/nonexistent/level.txt").error.find("cannot open"),

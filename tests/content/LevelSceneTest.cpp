@@ -102,7 +102,8 @@ TEST_F(LevelScene, PausePanelMainMenuLeavesTheLevelThoughGameTimeStandsStill) {
   GameObject* toMenu = GameObject::Find("ToMenu");
   ASSERT_NE(toMenu, nullptr);
   for (auto& click : toMenu->GetComponent<Button>()->onClick) click();
-  RunSeconds(1);
+  // Leaving resumes time first, then the usual 1.5 s of the loading panel.
+  RunSeconds(2);
   EXPECT_EQ(SceneManager::activeSceneIndex(), 0);
   EXPECT_EQ(Time::timeScale, 1);
 }

@@ -1,6 +1,7 @@
 #include "support/TestWorld.h"
 
 #include "engine/platform/Application.h"
+#include "engine/platform/SettingsStore.h"
 
 namespace ns::test {
 
@@ -8,6 +9,7 @@ void EngineTest::SetUp() {
   Engine::Reset();
   Application::Reset();
   KeyValueStore::SetCurrent(std::make_unique<MemoryKeyValueStore>());
+  SettingsStore::SetCurrent(std::make_unique<MemorySettingsStore>());
   Input::SetSource(&input);
   Random::InitState(1);
   Log::SetStderr(false);

@@ -37,7 +37,6 @@ after(async () => {
 // Small pictures: the browser draws them in software here.
 const desktop = { viewport: { width: 960, height: 540 } };
 // A point of the desktop page by its share of the width and height (the interface scales).
-const at = (fx, fy) => [Math.round(fx * desktop.viewport.width), Math.round(fy * desktop.viewport.height)];
 const phone = {
   viewport: { width: 740, height: 360 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) " +
@@ -74,6 +73,14 @@ async function until(what, check, timeout = 60000) {
 
 const state = (game) =>
   game.page.evaluate(() => JSON.parse(Module.ccall("GameState", "string", [], [])));
+// Clicks the control that reads so, wherever the layout puts it.
+const clickLabel = async (game, label) => {
+  const c = await game.page.evaluate(
+      (l) => JSON.parse(Module.ccall("ControlAt", "string", ["string"], [l])), label);
+  assert.ok(c.x !== undefined, `no control reads "${label}"`);
+  const box = await game.page.locator("canvas").boundingBox();
+  await game.page.mouse.click(Math.round(box.x + c.x * box.width), Math.round(box.y + c.y * box.height));
+};
 const hostCalls = (game) => game.page.evaluate(() => window.nosignalHost.calls.slice());
 // The first event of a type (after the first `from` events) that matches.
 const event = (game, type, match = () => true, from = 0) =>
@@ -154,7 +161,7 @@ test("a level starts from a click on a mode, and the portal hears gameplay start
   const game = await open("?args=--events");
   await until("gameReady", async () => (await hostCalls(game)).includes("gameReady"));
   await new Promise((r) => setTimeout(r, 500));
-  await game.page.mouse.click(...at(0.208, 0.314));  // "Practice"
+  await clickLabel(game, "Practice");
   await event(game, "scene", (e) => e.index === 1);
   await until("gameplayStart", async () => (await hostCalls(game)).includes("gameplayStart"));
   await until("the intro's end", async () => (await state(game)).time > 9);
@@ -186,7 +193,7 @@ test("leaving a level: the interstitial mutes and freezes the game, and the reco
   await game.page.keyboard.press("Escape");
   await until("paused", async () => (await state(game)).timeScale === 0);
   await new Promise((r) => setTimeout(r, 600));  // the panel is up and laid out
-  await game.page.mouse.click(...at(0.5, 0.824));  // the pause panel's "Main menu"
+  await clickLabel(game, "Main menu");
   await until("the ad", async () => (await hostCalls(game)).includes("showInterstitial"));
   assert.equal(await game.page.locator("#ad.on").count(), 1);
   await picture(game, "desktop-interstitial");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "backend/desktop/GamepadMappings.h"
 #include "backend/desktop/PngWriter.h"
 #include "backend/desktop/RenderBench.h"
 #include "backend/desktop/TrueTypeFont.h"
@@ -16,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DisplaySettings.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/LaunchOptions.h"
 
@@ -101,6 +103,7 @@ bool DesktopBackend::Init() {
   };
   Log::Info("Renderer: " + glText(GL_RENDERER) + ", " + glText(GL_VERSION));
   if (auto font = TrueTypeFont::LoadDefault()) Font::SetDefault(std::move(font));
+  GamepadMappings::Load();
 
   if (!o.audioOut.empty()) {
     recorder_ = CreateAudioRecorder(o.audioOut);
@@ -146,6 +149,20 @@ std::vector<uint8_t> DesktopBackend::ReadFrame(int& width, int& height) {
   return GlRenderer::ReadPixels(0, width, height);
 }
 
+void DesktopBackend::ApplyDisplayRequests() {
+  if (auto full = DisplaySettings::fullscreenRequest) {
+    DisplaySettings::fullscreenRequest.reset();
+    window_.SetFullscreen(*full);
+  }
+  if (auto size = DisplaySettings::windowSizeRequest) {
+    DisplaySettings::windowSizeRequest.reset();
+    window_.SetWindowedSize(size->width, size->height);
+  }
+  const WindowSettings s = window_.settings();
+  DisplaySettings::hasWindow = true;
+  DisplaySettings::windowedSize = {s.width, s.height};
+}
+
 void DesktopBackend::SaveSettingsIfDue(bool force) {
   if (!settingsDirty_) return;
   // A drag-resize sends many sizes; keep the one it ends on.
@@ -173,10 +190,13 @@ int DesktopBackend::Run() {
   SceneRate rate;
   bool done = false;
   while (!done && !RunLimitReached()) {
-    // Scenes set their target as they start, so it is read afresh every frame.
-    const int target = fixedClock_ ? 0 : Application::targetFrameRate();
-    const int interval = fixedClock_ || target > 0 ? 0 : 1;
+    // Scenes set their target as they start, and the player may cap it or turn vsync off, so
+    // both are read afresh every frame.
+    const int target =
+        fixedClock_ ? 0 : DisplaySettings::FrameRateLimit(Application::targetFrameRate());
+    const int interval = fixedClock_ || !DisplaySettings::vsync ? 0 : 1;
     if (interval != swapInterval) glfwSwapInterval(swapInterval = interval);
+    ApplyDisplayRequests();
 
     glfwPollEvents();
     if (window_.shouldClose()) {

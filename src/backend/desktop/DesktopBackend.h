@@ -29,6 +29,8 @@ class DesktopBackend : public Backend {
 
  private:
   void SaveSettingsIfDue(bool force);
+  // Full screen and window size asked for in the settings; reports the window back.
+  void ApplyDisplayRequests();
   int RunBench(double seconds);
 
   DesktopWindow window_;

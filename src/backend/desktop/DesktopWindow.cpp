@@ -1,5 +1,6 @@
 #include "backend/desktop/DesktopWindow.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -96,6 +97,14 @@ void DesktopWindow::SetFullscreen(bool on) {
     glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, windowedW_, windowedH_, 0);
   }
   Screen::fullScreen = fullscreen_;
+  if (onSettingsChanged) onSettingsChanged();
+}
+
+void DesktopWindow::SetWindowedSize(int width, int height) {
+  if (!window_) return;
+  windowedW_ = std::clamp(width, WindowSettings::kMinSize, WindowSettings::kMaxSize);
+  windowedH_ = std::clamp(height, WindowSettings::kMinSize, WindowSettings::kMaxSize);
+  if (!fullscreen_) glfwSetWindowSize(window_, windowedW_, windowedH_);
   if (onSettingsChanged) onSettingsChanged();
 }
 

@@ -29,6 +29,8 @@ class DesktopWindow {
   bool fullscreen() const { return fullscreen_; }
   void SetFullscreen(bool on);
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+  // The size of the window when not full screen (kept for later while full screen).
+  void SetWindowedSize(int width, int height);
   // Windowed size and fullscreen flag as they should be kept.
   WindowSettings settings() const;
   void FramebufferSize(int& w, int& h) const;

@@ -36,6 +36,8 @@ KeyCode GlfwInput::MapKey(int k) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - GLFW_KEY_A));
   if (k >= GLFW_KEY_0 && k <= GLFW_KEY_9)
     return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - GLFW_KEY_0));
+  if (k >= GLFW_KEY_KP_0 && k <= GLFW_KEY_KP_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad0) + (k - GLFW_KEY_KP_0));
   if (k >= GLFW_KEY_F1 && k <= GLFW_KEY_F12)
     return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - GLFW_KEY_F1));
   switch (k) {
@@ -70,6 +72,42 @@ KeyCode GlfwInput::MapKey(int k) {
       return KeyCode::LeftArrow;
     case GLFW_KEY_RIGHT:
       return KeyCode::RightArrow;
+    case GLFW_KEY_MINUS:
+      return KeyCode::Minus;
+    case GLFW_KEY_EQUAL:
+      return KeyCode::Equals;
+    case GLFW_KEY_LEFT_BRACKET:
+      return KeyCode::LeftBracket;
+    case GLFW_KEY_RIGHT_BRACKET:
+      return KeyCode::RightBracket;
+    case GLFW_KEY_SEMICOLON:
+      return KeyCode::Semicolon;
+    case GLFW_KEY_APOSTROPHE:
+      return KeyCode::Apostrophe;
+    case GLFW_KEY_COMMA:
+      return KeyCode::Comma;
+    case GLFW_KEY_PERIOD:
+      return KeyCode::Period;
+    case GLFW_KEY_SLASH:
+      return KeyCode::Slash;
+    case GLFW_KEY_BACKSLASH:
+      return KeyCode::Backslash;
+    case GLFW_KEY_GRAVE_ACCENT:
+      return KeyCode::BackQuote;
+    case GLFW_KEY_CAPS_LOCK:
+      return KeyCode::CapsLock;
+    case GLFW_KEY_INSERT:
+      return KeyCode::Insert;
+    case GLFW_KEY_DELETE:
+      return KeyCode::Delete;
+    case GLFW_KEY_HOME:
+      return KeyCode::Home;
+    case GLFW_KEY_END:
+      return KeyCode::End;
+    case GLFW_KEY_PAGE_UP:
+      return KeyCode::PageUp;
+    case GLFW_KEY_PAGE_DOWN:
+      return KeyCode::PageDown;
     default:
       return KeyCode::None;
   }
@@ -156,24 +194,22 @@ void GlfwInput::Poll(InputFrame& f) {
   f.touches.clear();
 
   f.leftStick = f.rightStick = Vector2(0);
+  f.pad.reset();
+  f.padConnected = false;
   GLFWgamepadstate pad;
   for (int j = GLFW_JOYSTICK_1; j <= GLFW_JOYSTICK_LAST; ++j) {
     if (!glfwJoystickIsGamepad(j) || !glfwGetGamepadState(j, &pad)) continue;
+    f.padConnected = true;
     f.leftStick = Vector2(DeadZone(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X]),
                           -DeadZone(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]));
     f.rightStick = Vector2(DeadZone(pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_X]),
                            -DeadZone(pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y]));
-    auto hold = [&](int button, KeyCode k) {
-      if (pad.buttons[button] == GLFW_PRESS) f.keys.set(static_cast<size_t>(k));
-    };
-    hold(GLFW_GAMEPAD_BUTTON_A, KeyCode::E);
-    hold(GLFW_GAMEPAD_BUTTON_X, KeyCode::Q);
-    hold(GLFW_GAMEPAD_BUTTON_Y, KeyCode::X);
-    hold(GLFW_GAMEPAD_BUTTON_START, KeyCode::Escape);
-    hold(GLFW_GAMEPAD_BUTTON_BACK, KeyCode::Tab);
-    hold(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER, KeyCode::LeftShift);
-    hold(GLFW_GAMEPAD_BUTTON_LEFT_THUMB, KeyCode::LeftShift);
-    if (pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] > 0.5f) f.mouseButtons[0] = true;
+    // GLFW's button order is the engine's up to the d-pad.
+    for (int b = 0; b <= GLFW_GAMEPAD_BUTTON_LAST; ++b)
+      if (pad.buttons[b] == GLFW_PRESS) f.pad.set(size_t(b));
+    // Triggers rest at -1 and reach 1 fully pressed.
+    if (pad.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] > 0) f.pad.set(size_t(PadButton::LeftTrigger));
+    if (pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] > 0) f.pad.set(size_t(PadButton::RightTrigger));
     break;  // the first pad plays
   }
 }

@@ -9,6 +9,7 @@
 #include "backend/desktop/OpenALMixer.h"
 #include "backend/desktop/TrueTypeFont.h"
 #include "backend/web/WebHost.h"
+#include "backend/web/WebSettingsStore.h"
 #include "backend/web/WebStorageStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -137,11 +138,17 @@ bool WebBackend::Init() {
   if (o.platform.empty()) Application::SetPlatform(RuntimePlatform::Browser);
   Application::SetMobileDevice(JsIsMobileDevice() != 0);
   auto store = std::make_unique<WebStorageStore>("nosignal:");
-  // A benchmark plays with the player's settings and leaves the saved data as it found it.
-  if (o.benchRender)
+  auto settings = std::make_unique<WebSettingsStore>();
+  // A benchmark plays with the player's saved data and settings and leaves both as it found them.
+  if (o.benchRender) {
     KeyValueStore::SetCurrent(std::make_unique<ScratchKeyValueStore>(std::move(store)));
-  else
+    auto scratch = std::make_unique<MemorySettingsStore>();
+    scratch->text = settings->Read();
+    SettingsStore::SetCurrent(std::move(scratch));
+  } else {
     KeyValueStore::SetCurrent(std::move(store));
+    SettingsStore::SetCurrent(std::move(settings));
+  }
   HostPage::SetCurrent(&WebHost::Get());
 
   EmscriptenWebGLContextAttributes attr;

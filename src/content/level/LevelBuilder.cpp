@@ -27,6 +27,7 @@
 #include "game/player/CabinetAnimHelper.h"
 #include "game/player/CabinetCntrl.h"
 #include "game/player/CamAnimHelper.h"
+#include "game/player/HeadBob.h"
 #include "game/player/PlayerCntrl.h"
 
 namespace ns::content {
@@ -477,6 +478,7 @@ LevelBuilder::Result LevelBuilder::BuildScene(const LevelMap& m, const LevelAsse
   auto* camAnim = rig->AddComponent<Animator>();
   camAnim->controller = a.camera;
   rig->AddComponent<CamAnimHelper>()->fallClip = a.fall;
+  rig->AddComponent<HeadBob>();
   GameObject* camObj = Child(rig, "Main Camera");
   camObj->tag = "MainCamera";
   auto* cam = camObj->AddComponent<Camera>();

@@ -1,5 +1,6 @@
 #include "content/level/LevelMap.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,10 +39,13 @@ const std::vector<KindRule>& Rules() {
       {"red_button", {"gate"}, {"gate"}, true, true},
       {"cctv", {"path", "radius"}, {}, false},
       {"elevator", {"id", "link"}, {"id", "link"}},
-      {"pipe_burst", {}, {}},
-      {"gas_zone", {"w", "h"}, {"w", "h"}},
-      {"null_zone", {"w", "h", "target"}, {"w", "h", "target"}},
-      {"teleporter", {"target"}, {"target"}},
+      // A pipe's facing is the way it runs along the ceiling; gas= names the gas_zone its burst
+      // switches on.
+      {"pipe_burst", {"w", "h", "color", "danger", "gas"}, {}},
+      {"gas_zone", {"id", "w", "h", "amplitude", "kill"}, {"w", "h"}},
+      {"null_zone", {"w", "h"}, {"w", "h"}},
+      // target= one teleport_target id, or several separated by commas.
+      {"teleporter", {"target", "w", "h"}, {"target"}},
       {"teleport_target", {"id"}, {"id"}},
       {"shadow", {}, {}},
       {"aw_bottle", {}, {}},
@@ -60,7 +64,14 @@ const KindRule* RuleFor(const std::string& kind) {
   return nullptr;
 }
 
-const std::set<std::string> kNumericKeys = {"w", "h", "time", "width"};
+const std::set<std::string> kNumericKeys = {"w", "h", "time", "width", "amplitude", "kill"};
+
+bool IsHexColor(const std::string& s) {
+  if (s.size() != 6 && s.size() != 8) return false;
+  for (char c : s)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
 
 bool ParseFloat(const std::string& s, float& out) {
   if (s.empty()) return false;
@@ -286,6 +297,8 @@ LevelLoadResult LevelLoader::Parse(const std::string& text, const std::string& s
         float f = 0;
         if (kNumericKeys.count(key) && (!ParseFloat(val, f) || f <= 0))
           return fail(lineNo, kw + ": " + key + " must be a positive number");
+        if (key == "color" && !IsHexColor(val))
+          return fail(lineNo, kw + ": color must be rrggbb or rrggbbaa");
         e.values[key] = val;
       }
       for (const std::string& req : rule->required)
@@ -313,17 +326,23 @@ LevelLoadResult LevelLoader::Parse(const std::string& text, const std::string& s
                 "a level needs exactly one exit");
   if (m.Of("smiler").size() > 1) return fail(m.Of("smiler")[1]->line, "a second smiler");
   // References between entities must resolve.
-  std::set<std::string> gates, targets, elevators;
+  std::set<std::string> gates, targets, elevators, gasZones;
   for (const LevelEntity& e : m.entities) {
     if (e.kind == "gate") gates.insert(e.Text("id"));
     if (e.kind == "teleport_target") targets.insert(e.Text("id"));
+    if (e.kind == "gas_zone" && e.Has("id")) gasZones.insert(e.Text("id"));
     if (e.kind == "elevator") elevators.insert(e.Text("id"));
   }
   for (const LevelEntity& e : m.entities) {
     if (e.kind == "red_button" && !gates.count(e.Text("gate")))
       return fail(e.line, "red_button: no gate '" + e.Text("gate") + "'");
-    if ((e.kind == "teleporter" || e.kind == "null_zone") && !targets.count(e.Text("target")))
-      return fail(e.line, e.kind + ": no teleport_target '" + e.Text("target") + "'");
+    if (e.kind == "teleporter") {
+      std::stringstream list(e.Text("target"));
+      for (std::string id; std::getline(list, id, ',');)
+        if (!targets.count(id)) return fail(e.line, "teleporter: no teleport_target '" + id + "'");
+    }
+    if (e.kind == "pipe_burst" && e.Has("gas") && !gasZones.count(e.Text("gas")))
+      return fail(e.line, "pipe_burst: no gas_zone '" + e.Text("gas") + "'");
     if (e.kind == "elevator" &&
         (!elevators.count(e.Text("link")) || e.Text("link") == e.Text("id")))
       return fail(e.line, "elevator: link '" + e.Text("link") + "' is not another elevator");

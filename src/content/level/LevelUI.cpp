@@ -6,12 +6,15 @@
 #include "content/menu/MenuSceneParts.h"
 #include "content/ui/SettingsContent.h"
 #include "content/ui/Widgets.h"
+#include "engine/ui/UINavigation.h"
 #include "game/core/BlackPanel.h"
 #include "game/core/FPSCounter.h"
 #include "game/core/GameManager.h"
 #include "game/core/SubtitleCntrl.h"
+#include "game/core/SubtitleStyle.h"
 #include "game/frontend/SettingsPanel.h"
 #include "game/frontend/TextTranslator.h"
+#include "game/player/BoundKeyTips.h"
 #include "game/player/ControlsTips.h"
 #include "game/player/JoystickLeft.h"
 #include "game/player/JoystickRight.h"
@@ -249,31 +252,27 @@ LevelUI LevelUI::Build() {
   Text* sub = ui::Label(root, "Subtitle", "", "", {0.5f, 0}, {0, 190}, {1440, 140}, 40);
   sub->color = Color(1, 0.97f, 0.88f);
   sub->gameObject()->AddComponent<SubtitleCntrl>()->txt = sub;
+  auto* style = sub->gameObject()->AddComponent<SubtitleStyle>();
+  style->txt = sub;
+  style->backing = band;
   auto* backing = sub->gameObject()->AddComponent<SubtitleBacking>();
   backing->txt = sub;
   backing->backing = band;
   band->SetEnabled(false);
   ui.subtitle = sub;
 
-  // Keyboard tips, hidden after a while by their component.
-  struct Tip {
-    const char *en, *ru;
-  };
-  const Tip lines[] = {{"WASD - walk", "WASD - идти"},
-                       {"Shift - run", "Shift - бежать"},
-                       {"E / LMB - use", "E / ЛКМ - использовать"},
-                       {"Q - drink almond water", "Q - выпить миндальную воду"},
-                       {"X - scanner", "X - сканер"},
-                       {"Esc / Tab - pause", "Esc / Tab - пауза"},
-                       {"T - hide these tips", "T - скрыть подсказки"}};
-  const int tipCount = int(std::size(lines));
-  Image* tips = ui::Panel(root, "KeyTips", {0, 0.5f}, {260, 0}, {460, 60 * float(tipCount) + 30},
+  // Keyboard tips, written from the bindings (a pad's buttons while a pad is in use), hidden
+  // after a while by their component.
+  const int tipCount = 7;
+  Image* tips = ui::Panel(root, "KeyTips", {0, 0.5f}, {290, 0}, {520, 60 * float(tipCount) + 30},
                           Color(0, 0, 0, 0.4f));
+  auto* bound = tips->gameObject()->AddComponent<BoundKeyTips>();
   for (int i = 0; i < tipCount; ++i) {
-    Text* t = ui::Label(tips->gameObject(), "Tip" + std::to_string(i), lines[i].en, lines[i].ru,
-                        {0.5f, 0.5f}, {0, 30 * float(tipCount - 1) - 60 * float(i)}, {420, 56}, 30,
+    Text* t = ui::Label(tips->gameObject(), "Tip" + std::to_string(i), "", "", {0.5f, 0.5f},
+                        {0, 30 * float(tipCount - 1) - 60 * float(i)}, {480, 56}, 30,
                         TextAnchor::MiddleLeft);
     t->color = kInk;
+    bound->lines.push_back(t);
   }
   tips->gameObject()->AddComponent<ControlsTips>();
   ui.keyTips.push_back(tips->gameObject());
@@ -288,30 +287,31 @@ LevelUI LevelUI::Build() {
   RectTransform* pause = ui::Stretch(pauseRoot, "PausePanel");
   pause->gameObject()->AddComponent<Image>()->color = Color(0, 0, 0, 0.72f);
   GameObject* pausePanel = pause->gameObject();
+  pausePanel->AddComponent<NavigationScope>();
   GameObject* b =
-      ui::MakeImage(pausePanel, "Box", {{0, 0}, {1000, 940}}, ui::Theme::panel)->gameObject();
-  ui::MakeImage(b, "Rule", {{0, -2}, {1000, 4}, {0.5f, 1}, {0.5f, 1}}, ui::Theme::accent)
+      ui::MakeImage(pausePanel, "Box", {{0, 0}, {1200, 1040}}, ui::Theme::panel)->gameObject();
+  ui::MakeImage(b, "Rule", {{0, -2}, {1200, 4}, {0.5f, 1}, {0.5f, 1}}, ui::Theme::accent)
       ->raycastTarget = false;
-  menu::Bilingual(b, "Title", "ПАУЗА", "PAUSE", {{0, -80}, {900, 90}, {0.5f, 1}}, 60,
+  menu::Bilingual(b, "Title", "ПАУЗА", "PAUSE", {{0, -66}, {900, 80}, {0.5f, 1}}, 56,
                   TextAnchor::MiddleCenter, ui::Theme::accent);
   ui::SettingsLayout layout;
-  layout.top = -180;
+  layout.top = -150;
   layout.confirmParent = pausePanel;
   const ui::SettingsParts parts = ui::BuildSettingsPanel(b, layout);
   ui.settings = parts.panel;
   menu::BilingualButton(
-      b, "Resume", "Продолжить", "Resume", {{0, parts.bottom - 70}, {480, 76}, {0.5f, 1}},
+      b, "Resume", "Продолжить", "Resume", {{-260, parts.bottom - 70}, {460, 76}, {0.5f, 1}},
       [] {
         if (GameManager* m = Manager()) m->PauseState(false);
       },
       36, ui::Theme::buttonAccent);
   // The way out closes the pause first: it waits on game time.
   menu::BilingualButton(b, "ToMenu", "Главное меню", "Main menu",
-                        {{0, parts.bottom - 165}, {480, 76}, {0.5f, 1}}, [] {
+                        {{260, parts.bottom - 70}, {460, 76}, {0.5f, 1}}, [] {
                           if (GameManager* m = Manager()) m->ToMainMenuRequest();
                         });
-  // The box ends a margin below its last button.
-  b->GetComponent<RectTransform>()->sizeDelta.y = -(parts.bottom - 165 - 38) + 56;
+  // The box ends a margin below its buttons.
+  b->GetComponent<RectTransform>()->sizeDelta.y = -(parts.bottom - 70 - 38) + 40;
   pausePanel->AddComponent<ApplySettingsOnClose>()->settings = parts.panel;
   pausePanel->SetActive(false);
   ui.pausePanel = pausePanel;

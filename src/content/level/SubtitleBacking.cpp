@@ -4,8 +4,8 @@ namespace ns::content {
 
 void SubtitleBacking::LateUpdate() {
   if (!txt || !backing) return;
-  const bool shown =
-      !txt->text().empty() && txt->color.a > 0.01f && txt->gameObject()->activeInHierarchy();
+  const bool shown = !txt->text().empty() && txt->enabled() && txt->color.a > 0.01f &&
+                     txt->gameObject()->activeInHierarchy();
   backing->SetEnabled(shown);
   if (!shown) return;
   if (RectTransform* rt = backing->rect()) {

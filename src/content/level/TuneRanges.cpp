@@ -61,6 +61,12 @@ constexpr TuneRange kRanges[] = {
     {"statue", "chaseMax", 0, 600},
     {"statue", "pauseMin", 0, 600},
     {"statue", "pauseMax", 0, 600},
+    {"shadow", "timeMin", 0, 600},
+    {"shadow", "timeMax", 0, 600},
+    {"shadow", "minDistanceToPlayer", 0, 100},
+    {"gas", "amplitude", 0, 0.2f},
+    {"gas", "killTime", 0.5f, 120},
+    {"nullzone", "effectDelay", 0, 600},
 };
 
 std::string Number(float v) {

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/render/Render.h"
+#include "engine/ui/UINavigation.h"
 #include "game/core/BlackPanel.h"
 #include "game/core/GlobalTimer.h"
 #include "game/platform/AdsInterstitialController.h"
@@ -85,6 +86,8 @@ GameObject* MakeModal(GameObject* canvas, const std::string& name, Vector2 boxSi
                 ui::Theme::accent)
       ->raycastTarget = false;
   if (box) *box = b->gameObject();
+  // Keys and a pad stay inside the open box.
+  backdrop->gameObject()->AddComponent<NavigationScope>();
   backdrop->gameObject()->SetActive(false);
   return backdrop->gameObject();
 }

@@ -13,6 +13,7 @@
 #include "game/bot/CctvSkill.h"
 #include "game/bot/DoorSkill.h"
 #include "game/bot/ElevatorSkill.h"
+#include "game/bot/GasSkill.h"
 #include "game/bot/PickupSkill.h"
 #include "game/bot/PlayerBot.h"
 #include "game/bot/ScannerSkill.h"
@@ -38,6 +39,8 @@ void BuildLevelScene() {
     GameObject* bot = GameObject::Create("PlayerBot");
     auto* pb = bot->AddComponent<PlayerBot>();
     pb->player = level.player;
+    // Gas kills within seconds of the cough: getting out comes before anything else.
+    pb->AddSkill(std::make_unique<GasSkill>());
     pb->AddSkill(std::make_unique<DoorSkill>());
     pb->AddSkill(std::make_unique<SmilingSkill>());
     pb->AddSkill(std::make_unique<PickupSkill>());

@@ -67,10 +67,11 @@ struct MenuBuild {
 void BuildSettingsPanel(MenuBuild& b, GameObject*& settingsPanel) {
   MainMenuManager* m = b.menu;
   GameObject* box = nullptr;
-  settingsPanel = menu::MakeModal(b.canvas, "SettingsPanel", {1000, 900}, &box);
-  menu::Bilingual(box, "Title", "НАСТРОЙКИ", "SETTINGS", {{0, -70}, {900, 80}, {0.5f, 1}}, 56,
+  settingsPanel = menu::MakeModal(b.canvas, "SettingsPanel", {1200, 1030}, &box);
+  menu::Bilingual(box, "Title", "НАСТРОЙКИ", "SETTINGS", {{0, -62}, {900, 80}, {0.5f, 1}}, 56,
                   TextAnchor::MiddleCenter, Theme::accent);
   ui::SettingsLayout layout;
+  layout.top = -150;
   layout.showTargets = true;
   layout.confirmParent = settingsPanel;
   SettingsPanel* settings = ui::BuildSettingsPanel(box, layout).panel;
@@ -291,6 +292,7 @@ void BuildMainMenuScene() {
                                          TextAnchor::UpperRight, Theme::danger)
                              ->gameObject();
 
+  ui::BuildFlashingNotice(main);
   m->loadingPanel = menu::MakeLoadingPanel(overlay);
   menu::MakeBlackPanel(overlay);
 }

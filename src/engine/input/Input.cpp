@@ -9,6 +9,7 @@ InputSource* gSource = nullptr;
 InputSource* gOverlay = nullptr;
 Input::FrameObserver gObserver;
 InputFrame gCur, gPrev;
+InputDevice gLastDevice = InputDevice::KeyboardMouse;
 std::vector<Touch> gNoTouches;
 
 bool Held(const InputFrame& f, KeyCode k) { return f.keys.test(static_cast<size_t>(k)); }
@@ -49,6 +50,14 @@ Vector2 Input::mousePosition() { return gCur.mousePosition; }
 Vector2 Input::mouseScrollDelta() { return gCur.scroll; }
 const std::vector<Touch>& Input::touches() { return gCur.touches; }
 const std::string& Input::inputString() { return gCur.text; }
+bool Input::GetPadButton(PadButton b) {
+  return gCur.pad.test(size_t(b)) || gCur.padDown.test(size_t(b));
+}
+bool Input::GetPadButtonDown(PadButton b) { return gCur.padDown.test(size_t(b)); }
+bool Input::GetPadButtonUp(PadButton b) { return gCur.padUp.test(size_t(b)); }
+bool Input::gamepadConnected() { return gCur.padConnected; }
+InputDevice Input::lastDevice() { return gLastDevice; }
+
 bool Input::anyKeyDown() {
   for (size_t i = 1; i < gCur.keysDown.size(); ++i)
     if (gCur.keysDown.test(i)) return true;
@@ -72,6 +81,8 @@ void Input::Poll() {
   next.mousePosition = gCur.mousePosition;
   next.leftStick = gCur.leftStick;
   next.rightStick = gCur.rightStick;
+  next.pad = gCur.pad;
+  next.padConnected = gCur.padConnected;
   if (gSource) {
     gSource->Poll(next);
   } else {
@@ -81,10 +92,22 @@ void Input::Poll() {
   // A change of the held state is an edge too, whatever the source listed.
   next.keysDown |= next.keys & ~gPrev.keys;
   next.keysUp |= ~next.keys & gPrev.keys;
+  next.padDown |= next.pad & ~gPrev.pad;
+  next.padUp |= ~next.pad & gPrev.pad;
+  bool mouseEdge = false;
   for (size_t b = 0; b < 3; ++b) {
     next.mouseDown[b] = next.mouseDown[b] || (next.mouseButtons[b] && !gPrev.mouseButtons[b]);
     next.mouseUp[b] = next.mouseUp[b] || (!next.mouseButtons[b] && gPrev.mouseButtons[b]);
+    mouseEdge = mouseEdge || next.mouseDown[b];
   }
+  // A pad that is only plugged in, or a mouse that drifts a pixel, does not change the tips.
+  const bool stick = glm::length(next.leftStick) > 0.5f || glm::length(next.rightStick) > 0.5f;
+  if (next.padDown.any() || stick)
+    gLastDevice = InputDevice::Gamepad;
+  else if (next.keysDown.any() || mouseEdge || glm::length(next.mouseDelta) > 4)
+    gLastDevice = InputDevice::KeyboardMouse;
+  for (const Touch& t : next.touches)
+    if (t.phase == TouchPhase::Began && t.fingerId >= 0) gLastDevice = InputDevice::Touch;
   gCur = std::move(next);
   if (gObserver) gObserver(gCur, gPrev);
 }
@@ -92,6 +115,7 @@ void Input::Poll() {
 void Input::Reset() {
   gCur = InputFrame();
   gPrev = InputFrame();
+  gLastDevice = InputDevice::KeyboardMouse;
   Cursor::lockState = CursorLockMode::None;
   Cursor::visible = true;
 }
@@ -103,6 +127,8 @@ void ScriptedInput::Poll(InputFrame& frame) {
   // Motion and taps are per frame: what was queued is delivered once.
   next.keysDown.reset();
   next.keysUp.reset();
+  next.padDown.reset();
+  next.padUp.reset();
   next.mouseDown = next.mouseUp = {false, false, false};
   next.mouseDelta = Vector2(0);
   next.scroll = Vector2(0);

@@ -74,8 +74,62 @@ enum class KeyCode : int {
   F10,
   F11,
   F12,
+  Minus,
+  Equals,
+  LeftBracket,
+  RightBracket,
+  Semicolon,
+  Apostrophe,
+  Comma,
+  Period,
+  Slash,
+  Backslash,
+  BackQuote,
+  CapsLock,
+  Insert,
+  Delete,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Keypad0,
+  Keypad1,
+  Keypad2,
+  Keypad3,
+  Keypad4,
+  Keypad5,
+  Keypad6,
+  Keypad7,
+  Keypad8,
+  Keypad9,
   Count
 };
+
+// The buttons of a gamepad in the standard layout (A bottom, B right, X left, Y top); the
+// triggers count as buttons once pressed half-way.
+enum class PadButton : int {
+  A,
+  B,
+  X,
+  Y,
+  LeftBumper,
+  RightBumper,
+  Back,
+  Start,
+  Guide,
+  LeftThumb,
+  RightThumb,
+  DpadUp,
+  DpadRight,
+  DpadDown,
+  DpadLeft,
+  LeftTrigger,
+  RightTrigger,
+  Count
+};
+
+// What the player used last: the game shows that device's keys in its tips.
+enum class InputDevice { KeyboardMouse, Gamepad, Touch };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 struct Touch {
@@ -88,6 +142,7 @@ struct Touch {
 enum class CursorLockMode { None, Locked, Confined };
 
 using KeySet = std::bitset<static_cast<size_t>(KeyCode::Count)>;
+using PadSet = std::bitset<static_cast<size_t>(PadButton::Count)>;
 
 // One frame of raw input as a source reports it. Sources: the desktop window, the scripted
 // source (tests, the bot), and the input script on top of either.
@@ -104,6 +159,9 @@ struct InputFrame {
   Vector2 scroll{0};
   Vector2 leftStick{0};  // gamepad, -1..1, y up
   Vector2 rightStick{0};
+  PadSet pad;  // gamepad buttons held; edges as for keys
+  PadSet padDown, padUp;
+  bool padConnected = false;
   std::vector<Touch> touches;  // pointers (touch, or the mouse acting as one)
   std::string text;            // typed characters, UTF-8
 };
@@ -139,6 +197,11 @@ class Input {
   static int touchCount() { return static_cast<int>(touches().size()); }
   static const std::string& inputString();
   static bool anyKeyDown();
+  static bool GetPadButton(PadButton b);
+  static bool GetPadButtonDown(PadButton b);
+  static bool GetPadButtonUp(PadButton b);
+  static bool gamepadConnected();
+  static InputDevice lastDevice();
 
   static void SetSource(InputSource* src);  // not owned; null = no input
   static InputSource* source();
@@ -177,12 +240,19 @@ class ScriptedInput : public InputSource {
   void Release(KeyCode k) { next.keys.reset(static_cast<size_t>(k)); }
   void ReleaseAll() {
     next.keys.reset();
+    next.pad.reset();
     next.mouseButtons = {false, false, false};
   }
   // Pressed and released within the coming frame: it is down and up once, never held.
   void Tap(KeyCode k) {
     next.keysDown.set(static_cast<size_t>(k));
     next.keysUp.set(static_cast<size_t>(k));
+  }
+  void PressPad(PadButton b) { next.pad.set(static_cast<size_t>(b)); }
+  void ReleasePad(PadButton b) { next.pad.reset(static_cast<size_t>(b)); }
+  void TapPad(PadButton b) {
+    next.padDown.set(static_cast<size_t>(b));
+    next.padUp.set(static_cast<size_t>(b));
   }
   void Click(int button = 0) {
     if (button < 0 || button >= 3) return;

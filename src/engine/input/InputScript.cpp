@@ -44,6 +44,24 @@ const KeyNameEntry kKeyNames[] = {
     {"LeftArrow", KeyCode::LeftArrow},
     {"Right", KeyCode::RightArrow},
     {"RightArrow", KeyCode::RightArrow},
+    {"Minus", KeyCode::Minus},
+    {"Equals", KeyCode::Equals},
+    {"LeftBracket", KeyCode::LeftBracket},
+    {"RightBracket", KeyCode::RightBracket},
+    {"Semicolon", KeyCode::Semicolon},
+    {"Apostrophe", KeyCode::Apostrophe},
+    {"Comma", KeyCode::Comma},
+    {"Period", KeyCode::Period},
+    {"Slash", KeyCode::Slash},
+    {"Backslash", KeyCode::Backslash},
+    {"BackQuote", KeyCode::BackQuote},
+    {"CapsLock", KeyCode::CapsLock},
+    {"Insert", KeyCode::Insert},
+    {"Delete", KeyCode::Delete},
+    {"Home", KeyCode::Home},
+    {"End", KeyCode::End},
+    {"PageUp", KeyCode::PageUp},
+    {"PageDown", KeyCode::PageDown},
 };
 
 std::string Lower(std::string s) {
@@ -105,6 +123,8 @@ KeyCode InputScript::KeyFromName(const std::string& name) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (n[0] - '0'));
   if (n.size() == 6 && n.rfind("alpha", 0) == 0 && n[5] >= '0' && n[5] <= '9')
     return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (n[5] - '0'));
+  if (n.size() == 7 && n.rfind("keypad", 0) == 0 && n[6] >= '0' && n[6] <= '9')
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad0) + (n[6] - '0'));
   if (n.size() >= 2 && n.size() <= 3 && n[0] == 'f') {
     int f = 0;
     if (ParseInt(n.substr(1), f) && f >= 1 && f <= 12)
@@ -121,6 +141,8 @@ std::string InputScript::KeyName(KeyCode k) {
   if (k >= KeyCode::Alpha0 && k <= KeyCode::Alpha9)
     return std::string(1, char('0' + (i - int(KeyCode::Alpha0))));
   if (k >= KeyCode::F1 && k <= KeyCode::F12) return "F" + std::to_string(i - int(KeyCode::F1) + 1);
+  if (k >= KeyCode::Keypad0 && k <= KeyCode::Keypad9)
+    return "Keypad" + std::to_string(i - int(KeyCode::Keypad0));
   for (const auto& e : kKeyNames)
     if (e.key == k) return e.name;
   return "";

@@ -103,6 +103,11 @@ std::string Application::logDir() {
   std::string x = EnvDir("XDG_STATE_HOME");
   return (x.empty() ? Home() + "/.local/state" : x) + "/nosignal";
 }
+std::string Application::configDir() {
+  if (!gDataDirOverride.empty()) return gDataDirOverride;
+  std::string x = EnvDir("XDG_CONFIG_HOME");
+  return (x.empty() ? Home() + "/.config" : x) + "/nosignal";
+}
 void Application::SetDataDirOverride(const std::string& d) { gDataDirOverride = d; }
 
 int Application::AddFocusListener(std::function<void(bool)> f) {

@@ -34,6 +34,8 @@ class Application {
   // Folders, after XDG rules (relative values ignored) or --data-dir.
   static std::string dataDir();
   static std::string logDir();
+  // The player's settings: $XDG_CONFIG_HOME/nosignal, else ~/.config/nosignal; --data-dir too.
+  static std::string configDir();
   static void SetDataDirOverride(const std::string& dir);
 
   // Window focus, reported by the desktop backend; the game listens (a lost focus pauses).

@@ -1,20 +1,11 @@
 #include "engine/platform/KeyValueStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 
 namespace ns {
 
@@ -32,41 +23,6 @@ std::string SafeName(const std::string& name) {
   return out.empty() ? "_" : out;
 }
 
-// Sorts as it happened: 20250131-235959-999.
-std::string TimeStamp() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
-  std::tm tm{};
-  gmtime_r(&secs, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  char out[40];
-  std::snprintf(out, sizeof out, "%s-%03d", buf, int(ms.count()));
-  return out;
-}
-
-bool WriteAll(int fd, const std::string& text, size_t upTo) {
-  size_t done = 0;
-  while (done < upTo) {
-    ssize_t n = ::write(fd, text.data() + done, upTo - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return done == text.size();
-}
-
-// After a rename the new name lives in the folder; without this a power cut can undo it.
-void SyncFolder(const std::filesystem::path& file) {
-  const std::string dir = file.has_parent_path() ? file.parent_path().string() : ".";
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  if (::fsync(fd) != 0 && errno != EINVAL)
-    Log::Warning("Cannot flush the folder " + dir + ": " + std::strerror(errno));
-  ::close(fd);
-}
 }  // namespace
 
 KeyValueStore& KeyValueStore::Current() { return *CurrentSlot(); }
@@ -106,23 +62,10 @@ bool FileKeyValueStore::ParseText(const std::string& text,
 }
 
 void FileKeyValueStore::Load() {
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) return;  // a first launch
-  std::string text;
-  int err = fd < 0 ? errno : 0;
-  if (fd >= 0) {
-    char buf[65536];
-    for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) err = errno;
-      if (n <= 0) break;
-      text.append(buf, size_t(n));
-    }
-    ::close(fd);
-  }
-  if (err) {
-    problem_ = std::string(std::strerror(err));
+  std::string text, error;
+  if (!AtomicFile::Read(path_, text, error) && error.empty()) return;  // a first launch
+  if (!error.empty()) {
+    problem_ = error;
     Log::Error("Store file " + path_ + " cannot be read (" + problem_ +
                "); the game runs without saving so that the file is not overwritten");
     return;
@@ -177,69 +120,18 @@ void FileKeyValueStore::KeepAside(const std::string& name, const std::string& te
 }
 
 bool FileKeyValueStore::WriteCopy(const std::string& suffix, const std::string& text) {
-  namespace fs = std::filesystem;
-  const fs::path store(path_);
-  const std::string base = store.filename().string() + "." + suffix + "-";
-  std::error_code ec;
-  if (store.has_parent_path()) fs::create_directories(store.parent_path(), ec);
-  const std::string stem = path_ + "." + suffix + "-" + TimeStamp();
-  int fd = -1;
-  std::string name;
-  for (int n = 1; n < 100 && fd < 0; ++n) {
-    name = n == 1 ? stem : stem + "-" + std::to_string(n);
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return false;
-  const bool ok = WriteAll(fd, text, text.size()) && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok) {
-    ::unlink(name.c_str());
-    return false;
-  }
-  SyncFolder(store);
-  // The newest few of this kind stay; the stamps sort as they happened.
-  std::vector<fs::path> copies;
-  for (const auto& e :
-       fs::directory_iterator(store.has_parent_path() ? store.parent_path() : fs::path("."), ec)) {
-    const std::string f = e.path().filename().string();
-    if (f.rfind(base, 0) == 0) copies.push_back(e.path());
-  }
-  std::sort(copies.begin(), copies.end());
-  for (size_t i = 0; i + kKeptCopies < copies.size(); ++i) fs::remove(copies[i], ec);
-  return true;
+  return AtomicFile::KeepCopy(path_, suffix, text, kKeptCopies);
 }
 
 bool FileKeyValueStore::Write() {
   nlohmann::json j = nlohmann::json::object();
   for (auto& [k, v] : values_) j[k] = v;
-  std::string text = j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  std::error_code ec;
-  std::filesystem::path p(path_);
-  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-  std::string tmp = path_ + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    Log::Error("Cannot write " + tmp + ": " + std::strerror(errno));
-    return false;
-  }
-  size_t toWrite = text.size();
-  if (failNextWrite == FailAt::Write) toWrite /= 2;  // a crash half-way through the write
-  bool ok = WriteAll(fd, text, toWrite) && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || failNextWrite == FailAt::Rename) {
-    failNextWrite = FailAt::None;
-    ::unlink(tmp.c_str());
-    Log::Error("Saving " + path_ + " failed; the previous contents are kept");
-    return false;
-  }
-  if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-    Log::Error("Cannot replace " + path_ + ": " + std::strerror(errno));
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  SyncFolder(p);
-  return true;
+  const std::string text = j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  const auto fail = failNextWrite == FailAt::Write    ? AtomicFile::FailAt::Write
+                    : failNextWrite == FailAt::Rename ? AtomicFile::FailAt::Rename
+                                                      : AtomicFile::FailAt::None;
+  failNextWrite = FailAt::None;
+  return AtomicFile::Replace(path_, text, fail);
 }
 
 }  // namespace ns

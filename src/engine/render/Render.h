@@ -101,6 +101,10 @@ struct RenderSettings {
 struct QualitySettings {
   static void SetQualityLevel(int level);  // clamped to 0..1
   static int GetQualityLevel();
+  // The share of the window's width and height the 3D picture is drawn at (0.5 to 1), then
+  // scaled up; the interface stays sharp. The player's setting; the renderer follows it once it
+  // draws at a scale of its own.
+  static inline float renderScale = 1;
 };
 
 class Camera : public Component {

@@ -1,6 +1,7 @@
 #include "engine/render/RenderModule.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/ComfortSettings.h"
 
 namespace ns::render {
 
@@ -52,6 +53,8 @@ void EnsureModule() {
     Outlines().Clear();
     Particles().Clear();
     g_quality = 1;
+    QualitySettings::renderScale = 1;
+    ComfortSettings::ResetToStock();
     FXAA::ResetToStock();
     VHSEffect::ResetToStock();
     RenderSettings::ambientLight = {0.2f, 0.2f, 0.2f, 1};

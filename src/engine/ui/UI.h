@@ -138,6 +138,9 @@ class Selectable : public Graphic {
   Color highlightedColor{1.2f, 1.2f, 1.2f, 1};  // under the mouse
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  // The area keys and a pad move the focus by, and frame, when larger than the control (a
+  // slider's whole row with its caption); null: the control's own rect.
+  RectTransform* navigationRect = nullptr;
   bool isPressed() const { return pressed_; }
   bool isHovered() const { return hovered_; }
   // Set by the event system while a pointer holds the widget or the mouse is over it.

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/ui/UINavigation.h"
 
 namespace ns::ui {
 
@@ -35,7 +36,10 @@ void EnsureModule() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  Engine::AddHook(Engine::Phase::Input, [] { EventSystem::Process(); });
+  Engine::AddHook(Engine::Phase::Input, [] {
+    EventSystem::Process();
+    UINavigation::Process();
+  });
   // The input script clicks controls by their labels.
   InputScriptPlayer::findLabel = [](const std::string& label) -> std::optional<Vector2> {
     GameObject* go = EventSystem::FindLabelled(label);
@@ -47,6 +51,7 @@ void EnsureModule() {
   Engine::AddResetHandler([] {
     Canvases().Clear();
     EventSystem::Reset();
+    UINavigation::Reset();
   });
 }
 

@@ -1,5 +1,9 @@
+#include <algorithm>
+
+#include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIModule.h"
+#include "engine/ui/UINavigation.h"
 
 namespace ns {
 
@@ -88,6 +92,23 @@ void UIRenderer::Build(UIDrawList& out) {
   out.quads.clear();
   ui::LayoutPass pass;
   for (Canvas* c : ui::RootCanvases()) Walk(c->gameObject(), out);
+  // The keyboard's focus: a frame around the control, over everything.
+  Vector4 r;
+  if (UINavigation::FocusRect(r)) {
+    const float w = std::max(2.f, UINavigation::focusWidth * float(Screen::height) / 1080.f);
+    const float x0 = r.x - w, y0 = r.y - w, x1 = r.x + r.z + w, y1 = r.y + r.w + w;
+    auto bar = [&](float ax, float ay, float bx, float by) {
+      UIQuad q;
+      q.min = {ax, ay};
+      q.max = {bx, by};
+      q.color = UINavigation::focusColor;
+      out.quads.push_back(q);
+    };
+    bar(x0, y0, x1, y0 + w);
+    bar(x0, y1 - w, x1, y1);
+    bar(x0, y0 + w, x0 + w, y1 - w);
+    bar(x1 - w, y0 + w, x1, y1 - w);
+  }
 }
 
 }  // namespace ns

@@ -2,6 +2,7 @@
 
 #include "engine/ui/UI.h"
 #include "engine/ui/UIModule.h"
+#include "engine/ui/UINavigation.h"
 
 namespace ns {
 
@@ -133,6 +134,14 @@ void Dropdown::Show() {
   br->sizeDelta = {0, 0};
   blocker_->AddComponent<Image>()->color = Color::Clear();
   blocker_->AddComponent<Button>()->onClick.push_back([this] { Hide(); });
+  // Under keys or a pad the list holds the focus; "back" closes it onto the dropdown.
+  const bool keyed = UINavigation::focusVisible();
+  auto* scope = blocker_->AddComponent<NavigationScope>();
+  scope->onCancel = [this] {
+    Hide();
+    UINavigation::SetFocus(gameObject(), true);
+  };
+  GameObject* selected = nullptr;
 
   list_ = GameObject::Create("Dropdown List", &blocker_->transform());
   auto* lr = list_->AddComponent<RectTransform>();
@@ -158,6 +167,7 @@ void Dropdown::Show() {
     auto* pick = item->AddComponent<Button>();
     pick->highlightedColor = highlightedColor;  // items light up as the dropdown itself does
     pick->onClick.push_back([this, index] { Pick(index); });
+    if (int(i) == value_) selected = item;
 
     GameObject* label = GameObject::Create("Item Label", &item->transform());
     auto* tr = label->AddComponent<RectTransform>();
@@ -175,6 +185,8 @@ void Dropdown::Show() {
     }
     t->SetText(options[i].text);
   }
+  scope->firstSelected = selected;
+  if (keyed && selected) UINavigation::SetFocus(selected, true);
 }
 
 void Dropdown::Hide() {
@@ -187,7 +199,9 @@ void Dropdown::Hide() {
 }
 
 void Dropdown::Pick(int index) {
+  const bool keyed = UINavigation::focusVisible();
   Hide();
+  if (keyed) UINavigation::SetFocus(gameObject(), true);
   SetValue(index);
 }
 

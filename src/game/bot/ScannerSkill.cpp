@@ -45,7 +45,10 @@ void ScannerSkill::Observe(PlayerBot& bot) {
     if (Flat(at, bot.Feet()) >= blipAlarmDistance) continue;
     bot.Threat(at, false);
     if (Time::time >= nextBlipNote_) {
-      Events::Emit("bot", {{"blip", i}, {"distance", Flat(at, bot.Feet())}});
+      // To the centimetre: the mark's place goes through sin and cos, whose last bits differ
+      // between the native and the browser maths libraries.
+      const double d = std::round(double(Flat(at, bot.Feet())) * 100) / 100;
+      Events::Emit("bot", {{"blip", i}, {"distance", d}});
       nextBlipNote_ = Time::time + 3;
     }
   }

@@ -9,8 +9,10 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/UINavigation.h"
 #include "game/core/BlackPanel.h"
 #include "game/core/GameData.h"
+#include "game/core/GameSettings.h"
 #include "game/core/Subtitle.h"
 #include "game/core/SubtitleCntrl.h"
 #include "game/devices/ExitDoorCntrl.h"
@@ -126,10 +128,15 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-  // Escape first answers an open confirmation (its own panel takes it); Tab always pauses.
-  const bool escape = Input::GetKeyDown(KeyCode::Escape) && !MenuPanel::AnyOpen() &&
-                      !MenuPanel::EscapeTakenThisFrame();
-  if (Input::GetKeyDown(KeyCode::Tab) || escape) PauseState(!isPaused);
+  // A control being bound takes every key.
+  if (UINavigation::InputCaptured()) return;
+  // Escape first answers an open confirmation (its own panel takes it) or closes an open list;
+  // on the pause screen pad B goes back as Escape does. The pause control always pauses.
+  const bool back =
+      Input::GetKeyDown(KeyCode::Escape) || (isPaused && Input::GetPadButtonDown(PadButton::B));
+  const bool escape = back && !MenuPanel::AnyOpen() && !MenuPanel::EscapeTakenThisFrame() &&
+                      !UINavigation::CancelTaken();
+  if (GameSettings::current().bindings.Down(PlayerAction::Pause) || escape) PauseState(!isPaused);
 }
 
 void GameManager::CompletionTimer() {

@@ -9,11 +9,13 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
+#include "game/core/GameSettings.h"
 #include "game/core/SubtitleCntrl.h"
 #include "game/devices/BatterySpawner.h"
 #include "game/monsters/SmilerCntrl.h"
 #include "game/monsters/SmilingCntrl.h"
 #include "game/monsters/StatueCntrl.h"
+#include "game/player/PlayerCntrl.h"
 
 namespace ns {
 
@@ -59,7 +61,7 @@ float ScannerCntrl::SqrFlatDistanceToCam(const Vector3& p) const {
 }
 
 void ScannerCntrl::Update() {
-  if (Input::GetKeyDown(KeyCode::X)) SetState(!isActive);
+  if (GameSettings::current().bindings.Down(PlayerAction::Scanner)) SetState(!isActive);
   if (!isActive || !batteryActive) return;
   if (!playerCam) {
     if (Camera* cam = Camera::main()) playerCam = cam->transform();
@@ -216,7 +218,10 @@ void ScannerCntrl::RemoveLeverFromMarkList(Transform* lever) {
 
 void ScannerCntrl::LateUpdate() {
   if (!playerCam || !trans) return;
-  trans->SetPosition(playerCam->position());
+  // Inside a cabinet the door is a hand's length away: the device comes in closer to the face
+  // rather than poke through it.
+  const bool cramped = PlayerCntrl::Instance && PlayerCntrl::Instance->IsInLocker();
+  trans->SetPosition(playerCam->position() - (cramped ? playerCam->forward() * 0.1f : Vector3(0)));
   trans->SetRotation(Quat::Lerp(trans->rotation(), playerCam->rotation(),
                                 std::clamp(rotSpeed * Time::deltaTime, 0.f, 1.f)));
 }

@@ -15,12 +15,12 @@ void BrightnessPP::Start() {
   material = std::make_shared<Material>();
   material->name = "BrightnessPP";
   material->shader = shader;
-  material->SetFloat("_Brightness", Brightness);
+  material->SetFloat("_Brightness", Brightness * playerBrightness);
 }
 
 // After every update and routine of the frame, so the picture shows this frame's value.
 void BrightnessPP::LateUpdate() {
-  if (material) material->SetFloat("_Brightness", Brightness);
+  if (material) material->SetFloat("_Brightness", Brightness * playerBrightness);
 }
 
 // The material is made only at start: enabled again, the pass stays a plain copy.

@@ -13,6 +13,9 @@ class BrightnessPP : public FullScreenPass {
   std::string shader = "Brightness";
   float Brightness = 1.1f;
 
+  // The player's brightness setting, on top of `Brightness` (which the flicker moves).
+  static inline float playerBrightness = 1;
+
   static inline BrightnessPP* Instance = nullptr;
 
   void Awake() override;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Events.h"
 #include "engine/core/Random.h"
+#include "engine/render/ComfortSettings.h"
 #include "game/effects/BrightnessPP.h"
 
 namespace ns {
@@ -42,13 +43,15 @@ float FakeRealtimeLightning::LightLevel() const {
 }
 
 void FakeRealtimeLightning::Set(float brightness) {
+  // With flashing reduced the swing is softer and no flash goes brighter than normal.
+  if (standardBrightness > 0)
+    brightness = standardBrightness * ComfortSettings::Soften(brightness / standardBrightness);
   brightness_ = brightness;
   if (BrightnessPP::Instance) BrightnessPP::Instance->Brightness = brightness;
 }
 
 float FakeRealtimeLightning::Hold(float seconds) const {
-  if (timing.maxChangesPerSecond > 0) seconds = std::max(seconds, 1.f / timing.maxChangesPerSecond);
-  return seconds;
+  return std::max(seconds, ComfortSettings::MinHold(timing.maxChangesPerSecond));
 }
 
 Routine FakeRealtimeLightning::Blink() {

@@ -25,7 +25,7 @@ class FakeRealtimeLightning : public Component {
     Vector2 pause{0.1f, 0.5f};
     float pauseCut = 0.3f;  // the pause is scaled by clamp(r - pauseCut, 0, 1), r in [0, 1]
     // At most this many brightness changes a second (each level is held at least 1 / this);
-    // 0 leaves the flicker as fast as drawn.
+    // 0 leaves the flicker as fast as drawn. "Reduce flashing" holds it to 3 at most.
     float maxChangesPerSecond = 0;
   };
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/render/ComfortSettings.h"
 #include "engine/render/Render.h"
 
 namespace ns {
@@ -68,9 +69,13 @@ Routine VHSOverlay::GlitchRoutine(float duration, float shakeDelay, float shakeA
   VHSEffect::saturation = 0.2f;
   VHSEffect::noiseAmount = 0.2f;
   effectEndTime = std::max(effectEndTime, Time::time + std::max(duration, 0.f));
+  // The player's comfort settings soften the jumps; with flashing reduced they stay below the
+  // strength at which the tape loses its hold and rolls.
+  float amplitude = shakeAmplitude * ComfortSettings::ShakeScale();
+  if (!ComfortSettings::AllowRoll()) amplitude = std::min(amplitude, kMaxSteadyDistortion);
   while (Time::time < effectEndTime) {
     co_await WaitSeconds(shakeDelay);
-    VHSEffect::distortionAmount = Random::Range(-shakeAmplitude, shakeAmplitude);
+    VHSEffect::distortionAmount = Random::Range(-amplitude, amplitude);
   }
   Restore();
   --running_;

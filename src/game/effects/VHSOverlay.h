@@ -29,6 +29,9 @@ class VHSOverlay : public Component {
   // Every running glitch ends at its next check (within one shake delay), and one asked for
   // this frame does not begin.
   void StopGlitch();
+  // The strongest jump that keeps the picture from rolling (the tape shader starts its roll
+  // above 0.15).
+  static constexpr float kMaxSteadyDistortion = 0.12f;
   bool IsGlitching() const { return running_ > 0; }
 
   void Awake() override;

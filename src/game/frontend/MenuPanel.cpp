@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UINavigation.h"
 
 namespace ns {
 
@@ -27,11 +28,13 @@ void MenuPanel::OnDestroy() { std::erase(Open(), this); }
 
 void MenuPanel::Update() {
   // One key press answers one panel, the topmost.
-  if (Top() != this || keyFrame_ == Time::frameCount) return;
-  if (Input::GetKeyDown(KeyCode::Escape) && onCancel) {
+  if (Top() != this || keyFrame_ == Time::frameCount || UINavigation::InputCaptured()) return;
+  // Escape or pad B leaves, unless it closed an open list; Enter or pad A confirms, unless it
+  // worked a focused control.
+  if (UINavigation::CancelDown() && !UINavigation::CancelTaken() && onCancel) {
     keyFrame_ = escapeFrame_ = Time::frameCount;
     onCancel();
-  } else if (Input::GetKeyDown(KeyCode::Return) && onConfirm) {
+  } else if (UINavigation::SubmitDown() && !UINavigation::SubmitTaken() && onConfirm) {
     keyFrame_ = Time::frameCount;
     onConfirm();
   }

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/UINavigation.h"
 #include "game/core/BlackPanel.h"
 #include "game/platform/AdsStickyController.h"
 #include "game/platform/HalvornSDK.h"
@@ -24,11 +25,12 @@ void ResultSceneManager::RevealScreen(bool bannerOnTop) {
 }
 
 void ResultSceneManager::Update() {
-  // Keyboard: Enter plays again, Escape goes back to the menu.
+  // Keyboard and pad: Enter or A plays again (or works the focused button), Escape or B goes back
+  // to the menu.
   if (IsInvoking()) return;
-  if (Input::GetKeyDown(KeyCode::Return))
+  if (UINavigation::SubmitDown() && !UINavigation::SubmitTaken())
     RetryRequest();
-  else if (Input::GetKeyDown(KeyCode::Escape))
+  else if (UINavigation::CancelDown())
     ToMainMenuRequest();
 }
 

@@ -87,6 +87,26 @@ void SettingsPanel::ShowStored() {
   initializing = false;
 }
 
+void SettingsPanel::OnEnable() {
+  if (!bound_ || groups_.empty()) return;
+  const bool was = initializing;
+  initializing = true;
+  for (auto& g : groups_) g->ShowStored(*this);
+  initializing = was;
+}
+
+void SettingsPanel::GroupChanged() {
+  Events::Json fields;
+  if (GameData::data) {
+    const GameData& d = *GameData::data;
+    fields = {{"sensitivity", d.sensitivity},       {"soundEnabled", d.soundEnabled},
+              {"textureQuality", d.textureQuality}, {"fxaaEnabled", d.fxaaEnabled},
+              {"vhsEnabled", d.vhsEnabled},         {"showTargets", d.showTargets}};
+  }
+  for (auto& g : groups_) g->Describe(fields);
+  Events::Emit("settings", fields);
+}
+
 void SettingsPanel::Changed() {
   unsavedSettings = true;
   if (!GameData::data) return;

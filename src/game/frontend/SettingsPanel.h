@@ -79,10 +79,14 @@ class SettingsPanel : public Component {
   void PlayClickOption();
 
   void AddGroup(std::unique_ptr<SettingsGroup> group);
+  // A group's setting changed: the "settings" event tells it (the record is not touched).
+  void GroupChanged();
   const std::vector<std::unique_ptr<SettingsGroup>>& groups() const { return groups_; }
 
   // Hooks the controls to the handlers; runs once, at the latest when the record is shown.
   void BindControls();
+  // Shown again: the groups show what is stored now (another screen may have changed it).
+  void OnEnable() override;
   void OnDestroy() override;
 
  private:

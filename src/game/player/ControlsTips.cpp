@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "game/core/GameData.h"
+#include "game/core/GameSettings.h"
 
 namespace ns {
 
@@ -13,7 +14,7 @@ void ControlsTips::Start() {
 }
 
 void ControlsTips::Update() {
-  if (!Input::GetKeyDown(KeyCode::T)) return;
+  if (!GameSettings::current().bindings.Down(PlayerAction::HideTips)) return;
   Hide();
   if (GameData::data) GameData::data->showControlTips = false;
 }

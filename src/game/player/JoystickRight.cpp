@@ -1,6 +1,7 @@
 #include "game/player/JoystickRight.h"
 
 #include "engine/input/Input.h"
+#include "game/core/GameSettings.h"
 #include "game/player/TouchRect.h"
 
 namespace ns {
@@ -48,7 +49,7 @@ void JoystickRight::CalcRotation() {
   }
   if (positionY != tempPositionY) {
     if (positionY != 0 && tempPositionY != 0) {
-      rotY += (positionY - tempPositionY) * 10;
+      rotY += (positionY - tempPositionY) * 10 * (GameSettings::current().invertLook ? -1.f : 1.f);
       rotY = Mathf::Clamp(rotY, rotationYMaxAngles.x, rotationYMaxAngles.y);
     }
     tempPositionY = positionY;

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "game/core/GameData.h"
+#include "game/core/GameSettings.h"
 #include "game/platform/HalvornSDK.h"
 #include "game/player/JoystickLeft.h"
 #include "game/player/JoystickRight.h"
@@ -92,8 +93,12 @@ void PlayerCntrl::Update() {
   UpdateFov(dt);
 
   if (!isMobile) {
-    if (Input::GetKeyDown(KeyCode::E) || Input::GetMouseButtonDown(0)) Interact();
-    if (Input::GetKeyDown(KeyCode::Q)) UseAW();
+    const GameSettings& s = GameSettings::current();
+    if (s.bindings.Down(PlayerAction::Interact)) Interact();
+    if (s.bindings.Down(PlayerAction::DrinkAW)) UseAW();
+    if (s.toggleRun) {
+      if (s.bindings.Down(PlayerAction::Run)) runToggled_ = !runToggled_;
+    }
   }
 
   Heartbeat();
@@ -104,9 +109,10 @@ void PlayerCntrl::LookControl() {
     camX = JoystickRight::rotX;
     camY = JoystickRight::rotY;
   } else {
+    const float invert = GameSettings::current().invertLook ? -1.f : 1.f;
     camX += Input::GetAxis("Mouse X") * sensitivity * 0.5f;
-    camY =
-        Mathf::Clamp(camY + Input::GetAxis("Mouse Y") * sensitivity * 0.5f, yBorders.x, yBorders.y);
+    camY = Mathf::Clamp(camY + invert * Input::GetAxis("Mouse Y") * sensitivity * 0.5f, yBorders.x,
+                        yBorders.y);
   }
   ApplyView();
 }
@@ -137,7 +143,9 @@ void PlayerCntrl::RefreshStaminaMeter(bool force) {
 
 void PlayerCntrl::UpdateFov(float dt) {
   if (!cams[0]) return;
-  float target = !isWalking ? fovs.x : (isRunning ? fovs.z : fovs.y);
+  // The player's field of view replaces the standing one; walking and running widen it as much.
+  const float base = GameSettings::current().fieldOfView;
+  float target = base + (!isWalking ? 0.f : (isRunning ? fovs.z : fovs.y) - fovs.x);
   cams[0]->fieldOfView = Mathf::Lerp(cams[0]->fieldOfView, target, fovLerpSpeed * dt);
   if (cams[1]) cams[1]->fieldOfView = cams[0]->fieldOfView;
 }
@@ -169,8 +177,17 @@ void PlayerCntrl::FixedUpdate() {
   if (isMobile) {
     movementInput = Vector3(JoystickLeft::positionX, 0, JoystickLeft::positionY);
   } else {
-    movementInput = Vector3(Input::GetAxis("Horizontal"), 0, Input::GetAxis("Vertical"));
-    runRequest = Input::GetKey(KeyCode::LeftShift) && !disableRunning;
+    const GameSettings& s = GameSettings::current();
+    const Vector2 move = s.bindings.Move();
+    movementInput = Vector3(move.x, 0, move.y);
+    // A toggled run lasts until pressed again or until the player, having run, stands still.
+    if (Vec3::SqrMagnitude(movementInput) >= 1e-10f) {
+      toggledRunMoved_ = runToggled_;
+    } else if (toggledRunMoved_) {
+      runToggled_ = toggledRunMoved_ = false;
+    }
+    const bool run = s.toggleRun ? runToggled_ : s.bindings.Held(PlayerAction::Run);
+    runRequest = run && !disableRunning;
   }
   // Any deflection moves at full speed.
   float len = Vec3::Magnitude(movementInput);

@@ -156,6 +156,9 @@ class PlayerCntrl : public Component, public SingleInstance<PlayerCntrl> {
   uint32_t wallLayer = 1;
   uint32_t combinedMask = 1;
   bool isDead_ = false;
+  // The run control in toggle mode: flipped by each press, cleared when the player stops.
+  bool runToggled_ = false;
+  bool toggledRunMoved_ = false;
 };
 
 }  // namespace ns

@@ -99,6 +99,7 @@ TEST_F(MenuSceneTest, RussianSystemShowsRussianCaptionsAndTheDropdownSwitchesThe
 TEST_F(MenuSceneTest, AClickShorterThanAFrameActsOnceOnAMenuControl) {
   Launch(RuntimePlatform::Desktop);
   Click(Named("SettingsButton"));
+  Click(Named("SoundTab"));
   GameObject* sound = MainMenuManager::Instance->settings->soundToggle->gameObject();
   const Vector4 r = sound->GetComponent<RectTransform>()->ScreenRect();
   input.next.mousePosition = {r.x + r.z / 2, r.y + r.w / 2};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/ComfortSettings.h"
 #include "engine/render/Render.h"
 #include "game/effects/BrightnessPP.h"
 #include "game/effects/FakeRealtimeLightning.h"
@@ -132,6 +133,34 @@ TEST_F(Flicker, ChangeLimitHoldsEveryLevelLongEnough) {
     Destroy(flicker->gameObject());
     RunFrames(1);
   }
+}
+
+TEST_F(Flicker, ReducedFlashingChangesAtMostThreeTimesASecondSofterAndNeverOverNormal) {
+  ComfortSettings::reduceFlashing = true;
+  Build();
+  flicker->timing.maxChangesPerSecond = 10;  // the level's own limit is looser: comfort wins
+  flicker->StartBlinking();
+  int changes = 0, worstSecond = 0;
+  float last = pp->Brightness, lo = 10, hi = 0;
+  std::vector<double> times;
+  for (int i = 0; i < 60 * 30; ++i) {
+    RunFrames(1);
+    if (pp->Brightness != last) times.push_back(Time::timeAsDouble);
+    last = pp->Brightness;
+    lo = std::min(lo, last);
+    hi = std::max(hi, last);
+  }
+  changes = int(times.size());
+  // In any one second of the run: at most three changes.
+  for (size_t i = 0; i < times.size(); ++i) {
+    int n = 0;
+    for (size_t j = i; j < times.size() && times[j] < times[i] + 1.0 - 1e-6; ++j) ++n;
+    worstSecond = std::max(worstSecond, n);
+  }
+  EXPECT_LE(worstSecond, 3);
+  EXPECT_GE(changes, 30) << "it still flickers";
+  EXPECT_LE(hi, 1.1f + 1e-4f) << "no flash brighter than the normal picture";
+  EXPECT_GE(lo, 1.1f * (1 - (1 - 0.2f * 0.8f / 1.1f) * 0.5f) - 1e-3f) << "half the swing";
 }
 
 TEST_F(Flicker, DeactivatedMidFlickerItRestoresTheLight) {
