@@ -4,6 +4,7 @@
 // size measured first in the same run (the x_empty counter). Needs a display (xvfb-run works).
 //   NOSIGNAL_BENCH_SIZE=WxH  the window size (1280x720 unless set)
 //   NOSIGNAL_BENCH_SHOTS=DIR a picture of each configuration
+//   NOSIGNAL_BENCH_SCALE=S   the scene's render scale (0.5 to 1; by the window's size unless set)
 // Under valgrind --tool=callgrind --instr-atstart=no only the measured frames are counted
 // (LP_NUM_THREADS=0 keeps llvmpipe's rasterising on the measuring thread).
 #include <benchmark/benchmark.h>
@@ -57,12 +58,14 @@ int LevelFrames() {
 }
 
 double gEmptyMs = 0;  // the empty frame of this run, for the x_empty counters
+float gScale = 0;     // QualitySettings::renderScale for every configuration
 
 void ReadSize() {
   if (const char* s = std::getenv("NOSIGNAL_BENCH_SIZE")) {
     int w = 0, h = 0;
     if (std::sscanf(s, "%dx%d", &w, &h) == 2 && w >= 64 && h >= 64) kW = w, kH = h;
   }
+  if (const char* s = std::getenv("NOSIGNAL_BENCH_SCALE")) gScale = float(std::atof(s));
 }
 
 void Report(benchmark::State& state, double ms) {
@@ -117,9 +120,13 @@ struct Bench {
     s.height = kH;
     if (!window.Open(s, true, "nosignal bench") || !renderer.Init()) return;
     glfwSwapInterval(0);
+    // Under a bare X server the window may never hold the focus: the level would pause itself
+    // and the walk would measure the pause panel.
+    glfwSetWindowFocusCallback(window.handle(), nullptr);
     if (auto f = TrueTypeFont::LoadDefault()) Font::SetDefault(std::move(f));
     Screen::width = kW;
     Screen::height = kH;
+    QualitySettings::renderScale = gScale;
     BuildLevel();
     ok = true;
   }
@@ -337,6 +344,7 @@ void BM_RenderLevel(benchmark::State& state) {
   VHSEffect::enabledGlobal = effects;
   FXAA::enabledGlobal = effects;
   QualitySettings::SetQualityLevel(state.range(0) & 2 ? 0 : 1);
+  QualitySettings::renderScale = gScale;
   // The tape look's heaviest moments: a glitch's jump, the almond-water vignette.
   const bool glitch = state.range(0) & 4, vignette = state.range(0) & 8;
   const bool everyPass = state.range(0) & 16;
@@ -366,6 +374,7 @@ void BM_RenderLevel(benchmark::State& state) {
   state.counters["passes"] = passes / n;
   state.counters["particles"] = particles / n;
   state.counters["outlines"] = outlines / n;
+  state.counters["scale"] = b.renderer.stats().renderScale;
 }
 
 // The image passes alone over a cleared frame: range(0) as for BM_Render.
