@@ -72,6 +72,7 @@ DesktopBackend::DesktopBackend() = default;
 
 DesktopBackend::~DesktopBackend() {
   if (renderHook_) Engine::RemoveHook(renderHook_);
+  if (loadHook_) Engine::RemoveHook(loadHook_);
   if (Input::source() == window_.input()) Input::SetSource(nullptr);
   if (window_.isOpen()) {
     glfwMakeContextCurrent(window_.handle());
@@ -125,6 +126,9 @@ bool DesktopBackend::Init() {
   Screen::height = std::max(h, 1);
   Screen::fullScreen = window_.fullscreen();
   renderHook_ = Engine::AddHook(Engine::Phase::Render, [this] { RenderFrame(); });
+  loadHook_ = Engine::AddHook(Engine::Phase::EndOfFrame, [this] {
+    if (SceneManager::loadPending()) loadBegan_ = std::chrono::steady_clock::now();
+  });
   return true;
 }
 
@@ -142,6 +146,19 @@ void DesktopBackend::RenderFrame() {
     Renderer::BuildFrame(frame_);
   }
   renderer_.Render(frame_, frame_.ui, 0, w, h);
+  if (const int scene = SceneManager::activeSceneIndex(); scene != shownScene_) {
+    shownScene_ = scene;
+    if (loadBegan_ != std::chrono::steady_clock::time_point{}) {
+      glFinish();
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadBegan_)
+              .count();
+      char line[160];
+      std::snprintf(line, sizeof line, "Renderer: scene %d drawn %.0f ms after its load began",
+                    scene, ms);
+      Log::Info(line);
+    }
+  }
 }
 
 std::vector<uint8_t> DesktopBackend::ReadFrame(int& width, int& height) {

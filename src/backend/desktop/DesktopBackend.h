@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -37,7 +38,10 @@ class DesktopBackend : public Backend {
   GlRenderer renderer_;
   OpenALMixer* mixer_ = nullptr;  // owned by AudioMixer::SetCurrent
   FrameList frame_;               // kept between frames so its lists keep their memory
-  int renderHook_ = 0;
+  int renderHook_ = 0, loadHook_ = 0;
+  // From the end of the frame that loads a scene to its first frame drawn and finished.
+  std::chrono::steady_clock::time_point loadBegan_{};
+  int shownScene_ = -1;
   bool settingsDirty_ = false;
   double settingsChangedAt_ = 0;
   bool fixedClock_ = false;
