@@ -19,6 +19,7 @@
 #include "engine/platform/DataDirLock.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/ScratchKeyValueStore.h"
 #include "engine/platform/SettingsStore.h"
 
 using namespace ns;
@@ -246,10 +247,18 @@ int main(int argc, char** argv) {
     Log::AddSink([](LogLevel, const std::string& text) { Events::Emit("log", {{"text", text}}); });
   }
 
-  KeyValueStore::SetCurrent(
-      std::make_unique<FileKeyValueStore>(Application::dataDir() + "/store.json"));
-  SettingsStore::SetCurrent(
-      std::make_unique<FileSettingsStore>(Application::configDir() + "/settings.json"));
+  auto store = std::make_unique<FileKeyValueStore>(Application::dataDir() + "/store.json");
+  auto settings = std::make_unique<FileSettingsStore>(Application::configDir() + "/settings.json");
+  // A benchmark plays with the player's saved data and settings and leaves both as it found them.
+  if (o.benchRender) {
+    KeyValueStore::SetCurrent(std::make_unique<ScratchKeyValueStore>(std::move(store)));
+    auto scratch = std::make_unique<MemorySettingsStore>();
+    scratch->text = settings->Read();
+    SettingsStore::SetCurrent(std::move(scratch));
+  } else {
+    KeyValueStore::SetCurrent(std::move(store));
+    SettingsStore::SetCurrent(std::move(settings));
+  }
 
   uint64_t seed =
       o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());

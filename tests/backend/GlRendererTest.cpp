@@ -295,6 +295,58 @@ TEST_F(GlRendererTest, EveryLampLightsItsPartOfOneLargeMesh) {
   RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
 }
 
+TEST_F(GlRendererTest, SpotLightsItsConeAndTheSunEverythingFacingIt) {
+  auto quad = Quad();
+  auto wall = Mat("Standard", Color(1, 1, 1, 1));
+  RenderSettings::ambientLight = Color(0, 0, 0, 1);
+  FrameList f = Frame();
+  f.opaque.push_back({quad.get(), wall.get(), Place({0, 0, 5}, 6), false, nullptr});
+  // A narrow spot 2 m before the wall aimed at its left part.
+  f.lights.push_back({Light::Type::Spot, {-1, 0, 3}, {0, 0, 1}, Color(1, 1, 1, 1), 2, 6, 30});
+  Draw(f);
+  EXPECT_GT(At(kW / 2 - int(1.f / (5 * std::tan(glm::radians(30.f))) * kH / 2), kH / 2).r, 150);
+  // The wall spans kW / 2 +- 46 pixels.
+  EXPECT_LT(At(kW / 2 + 31, kH / 2).r, 5) << "outside the cone";
+
+  // A sun shining onto the wall lights all of it alike, one shining from behind lights nothing.
+  f.lights = {{Light::Type::Directional, {0, 0, 0}, {0, 0, 1}, Color(1, 1, 1, 1), 0.5f, 0, 0}};
+  Draw(f);
+  EXPECT_THAT(At(kW / 2 - 40, kH / 2), Near(glm::ivec4(128, 128, 128, 255), 3));
+  EXPECT_THAT(At(kW / 2 + 40, kH / 2), Near(glm::ivec4(128, 128, 128, 255), 3));
+  f.lights[0].direction = {0, 0, -1};
+  Draw(f);
+  EXPECT_LT(At(kW / 2, kH / 2).r, 3);
+  RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+}
+
+TEST_F(GlRendererTest, ASmallerSceneIsScaledUpToTheWholeWindow) {
+  auto quad = Quad();
+  auto red = Mat("Unlit", Color(1, 0, 0, 1));
+  FrameList f = Frame();
+  f.clearColor = Color(0, 0, 1, 1);
+  f.opaque.push_back({quad.get(), red.get(), Place({0.5f, 0, 3}), false, nullptr});
+  f.renderScale = 1;
+  const auto full = Draw(f);
+  EXPECT_EQ(renderer.stats().imagePasses, 0);
+  for (bool fxaa : {false, true}) {
+    f.renderScale = 0.5f;
+    f.fxaa = fxaa;
+    const auto shot = Draw(f);
+    EXPECT_EQ(renderer.stats().sceneWidth, kW / 2);
+    EXPECT_EQ(renderer.stats().sceneHeight, kH / 2);
+    EXPECT_EQ(renderer.stats().imagePasses, fxaa ? 2 : 1) << "FXAA runs on the small scene";
+    // The quad covers the same part of the window, edges a pixel or two soft.
+    int same = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const size_t i = (size_t(y) * kW + x) * 4;
+        same += std::abs(int(shot[i]) - int(full[i])) < 40 &&
+                std::abs(int(shot[i + 2]) - int(full[i + 2])) < 40;
+      }
+    EXPECT_GT(same, kW * kH * 95 / 100) << "fxaa " << fxaa;
+  }
+}
+
 }  // namespace
 }  // namespace ns::test
 

@@ -7,9 +7,11 @@
 
 #include "backend/desktop/GamepadMappings.h"
 #include "backend/desktop/PngWriter.h"
+#include "backend/desktop/RenderBench.h"
 #include "backend/desktop/TrueTypeFont.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -70,6 +72,7 @@ DesktopBackend::DesktopBackend() = default;
 
 DesktopBackend::~DesktopBackend() {
   if (renderHook_) Engine::RemoveHook(renderHook_);
+  if (loadHook_) Engine::RemoveHook(loadHook_);
   if (Input::source() == window_.input()) Input::SetSource(nullptr);
   if (window_.isOpen()) {
     glfwMakeContextCurrent(window_.handle());
@@ -123,6 +126,9 @@ bool DesktopBackend::Init() {
   Screen::height = std::max(h, 1);
   Screen::fullScreen = window_.fullscreen();
   renderHook_ = Engine::AddHook(Engine::Phase::Render, [this] { RenderFrame(); });
+  loadHook_ = Engine::AddHook(Engine::Phase::EndOfFrame, [this] {
+    if (SceneManager::loadPending()) loadBegan_ = std::chrono::steady_clock::now();
+  });
   return true;
 }
 
@@ -131,10 +137,28 @@ void DesktopBackend::RenderFrame() {
   int w = 0, h = 0;
   window_.FramebufferSize(w, h);
   if (w <= 0 || h <= 0) return;  // minimised
-  const auto start = Clock::now();
-  Renderer::BuildFrame(frame_);
+  Vector3 pos;
+  Quaternion rot;
+  if (bench_ && bench_->CameraPose(pos, rot)) {
+    ScopedCameraPose pose(Camera::main(), pos, rot);
+    Renderer::BuildFrame(frame_);
+  } else {
+    Renderer::BuildFrame(frame_);
+  }
   renderer_.Render(frame_, frame_.ui, 0, w, h);
-  renderSeconds_ += Seconds(start, Clock::now());
+  if (const int scene = SceneManager::activeSceneIndex(); scene != shownScene_) {
+    shownScene_ = scene;
+    if (loadBegan_ != std::chrono::steady_clock::time_point{}) {
+      glFinish();
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadBegan_)
+              .count();
+      char line[160];
+      std::snprintf(line, sizeof line, "Renderer: scene %d drawn %.0f ms after its load began",
+                    scene, ms);
+      Log::Info(line);
+    }
+  }
 }
 
 std::vector<uint8_t> DesktopBackend::ReadFrame(int& width, int& height) {
@@ -248,65 +272,33 @@ int DesktopBackend::Run() {
 
 int DesktopBackend::RunBench(double seconds) {
   glfwSwapInterval(0);
-  // Let the scene come up (the menu's start-up, a level load) before measuring it.
-  const double warmup = 3.0, kSettle = 8.0, kMaxWarmup = 30.0;
+  RenderBench bench(seconds, Random::seed());
+  bench_ = &bench;
   auto last = Clock::now();
-  auto frameAndSwap = [&](bool empty) {
+  while (bench.step() != RenderBench::Step::Done && !window_.shouldClose() &&
+         !Engine::quitRequested()) {
     glfwPollEvents();
-    const auto now = Clock::now();
-    const double dt = Seconds(last, now);
-    last = now;
-    if (empty) {
-      int w = 0, h = 0;
-      window_.FramebufferSize(w, h);
+    int w = 0, h = 0;
+    window_.FramebufferSize(w, h);
+    if (w > 0 && h > 0) {
+      Screen::width = w;
+      Screen::height = h;
+    }
+    const bool empty = bench.step() == RenderBench::Step::Empty;
+    if (empty)
       renderer_.RenderEmpty(0, w, h);
-    } else {
-      Engine::Frame(dt);
-    }
+    else
+      Engine::Frame(RenderBench::kStep);
     glfwSwapBuffers(window_.handle());
-  };
-  // Measure the scene itself, not its fade from black: start a while after the last load.
-  int scene = SceneManager::activeSceneIndex();
-  double loadedAt = 0;
-  while (!window_.shouldClose() && !Engine::quitRequested() && Time::time < kMaxWarmup &&
-         (Time::time < warmup || Time::time - loadedAt < kSettle)) {
-    frameAndSwap(false);
-    if (SceneManager::activeSceneIndex() != scene) {
-      scene = SceneManager::activeSceneIndex();
-      loadedAt = Time::time;
-    }
+    const auto now = Clock::now();
+    bench.FrameDone(Seconds(last, now), renderer_.stats());
+    last = now;
   }
-
-  auto measure = [&](bool empty) {
-    glFinish();
-    renderSeconds_ = 0;
-    const auto start = Clock::now();
-    long frames = 0;
-    while (Seconds(start, Clock::now()) < seconds && !window_.shouldClose()) {
-      frameAndSwap(empty);
-      ++frames;
-    }
-    glFinish();
-    const double t = Seconds(start, Clock::now());
-    return t > 0 ? frames / t : 0.0;
-  };
-  const double fps = measure(false);
-  // The share of a frame the renderer's calls take (the GPU work they wait on included).
-  const double renderShare = renderSeconds_ / seconds;
-  const GlRenderer::Stats stats = renderer_.stats();
-  const double empty = measure(true);
+  bench_ = nullptr;
   int w = 0, h = 0;
   window_.FramebufferSize(w, h);
-  char line[256];
-  std::snprintf(line, sizeof line,
-                "bench-render %dx%d: scene %.1f fps, empty frame %.1f fps, ratio %.3f "
-                "(draw calls %d, merged %d, image passes %d, VHS %s, FXAA %s, quality %d, "
-                "%.0f%% of the frame in the render calls)",
-                w, h, fps, empty, empty > 0 ? fps / empty : 0.0, stats.drawCalls,
-                stats.staticBatches, stats.imagePasses, VHSEffect::enabledGlobal ? "on" : "off",
-                FXAA::enabledGlobal ? "on" : "off", QualitySettings::GetQualityLevel(),
-                renderShare * 100);
-  std::printf("%s\n", line);
+  const std::string line = bench.Report(w, h);
+  std::printf("%s\n", line.c_str());
   std::fflush(stdout);
   Log::Info(line);
   return 0;

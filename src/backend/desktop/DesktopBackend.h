@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "backend/desktop/DesktopWindow.h"
 #include "backend/desktop/GlRenderer.h"
 #include "backend/desktop/OpenALMixer.h"
+#include "backend/desktop/RenderBench.h"
 
 namespace ns {
 
@@ -36,11 +38,14 @@ class DesktopBackend : public Backend {
   GlRenderer renderer_;
   OpenALMixer* mixer_ = nullptr;  // owned by AudioMixer::SetCurrent
   FrameList frame_;               // kept between frames so its lists keep their memory
-  int renderHook_ = 0;
+  int renderHook_ = 0, loadHook_ = 0;
+  // From the end of the frame that loads a scene to its first frame drawn and finished.
+  std::chrono::steady_clock::time_point loadBegan_{};
+  int shownScene_ = -1;
   bool settingsDirty_ = false;
   double settingsChangedAt_ = 0;
   bool fixedClock_ = false;
-  double renderSeconds_ = 0;  // spent in RenderFrame, for the render benchmark
+  RenderBench* bench_ = nullptr;  // while --bench-render runs
 
   // --audio-out: the mix goes to a file through a loopback device instead of the speakers.
   std::unique_ptr<AudioRecorder> recorder_;

@@ -19,7 +19,13 @@ namespace ns {
 namespace {
 
 enum ShaderKind { kStandard = 0, kUnlit = 1, kEmissive = 2 };
-enum PostBits { kPostBrightness = 1, kPostWave = 2, kPostVhs = 4, kPostOverlay = 8 };
+enum PostBits {
+  kPostBrightness = 1,
+  kPostWave = 2,
+  kPostVhs = 4,
+  kPostOverlay = 8,
+  kPostScaled = 16,
+};
 // Interface vertex: position, uv, colour, mode, position inside the quad, radial fill.
 constexpr int kUiFloats = 12;
 
@@ -307,6 +313,21 @@ GLuint GlRenderer::TextureFor(const Texture* tex, const TexturePtr* owner, int q
   return g.id;
 }
 
+GlProgram* GlRenderer::PostProgram(int bits) {
+  auto& prog = postPrograms_[bits];
+  if (!prog) {
+    prog = std::make_unique<GlProgram>();
+    std::string defines;
+    if (bits & kPostBrightness) defines += "#define BRIGHTNESS\n";
+    if (bits & kPostWave) defines += "#define WAVE\n";
+    if (bits & kPostVhs) defines += "#define VHS\n";
+    if (bits & kPostOverlay) defines += "#define OVERLAY\n";
+    if (bits & kPostScaled) defines += "#define SCALED\n";
+    prog->Build("Post:" + std::to_string(bits), defines, shaders::kFullscreenVS, shaders::kPostFS);
+  }
+  return prog->valid() ? prog.get() : nullptr;
+}
+
 void GlRenderer::EnsureTarget(Target& t, int width, int height, bool depth, GLenum format) {
   if (t.fbo && t.width == width && t.height == height) return;
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
@@ -481,6 +502,7 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * sizeof(uint32_t)));
     ++stats_.drawCalls;
     if (d.merged) ++stats_.staticBatches;
+    if (d.particles) ++stats_.particleDraws;
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
@@ -533,7 +555,8 @@ void GlRenderer::DrawOutlines(const FrameList& frame, const Matrix4& viewProj, G
       }
     }
     if (behind) lo = Vector2(-1), hi = Vector2(1);
-    const float pad = ring.width + 2;
+    const float ringWidth = std::max(ring.width * sceneScale_, 1.f);
+    const float pad = ringWidth + 2;
     int x0 = std::max(0, static_cast<int>((lo.x * 0.5f + 0.5f) * width - pad));
     int y0 = std::max(0, static_cast<int>((lo.y * 0.5f + 0.5f) * height - pad));
     int x1 = std::min(width, static_cast<int>((hi.x * 0.5f + 0.5f) * width + pad) + 1);
@@ -565,12 +588,13 @@ void GlRenderer::DrawOutlines(const FrameList& frame, const Matrix4& viewProj, G
     glUniform4f(outlineProgram_.Uniform("uColor"), ring.color.r, ring.color.g, ring.color.b,
                 ring.color.a);
     glUniform2f(outlineProgram_.Uniform("uTexel"), 1.f / width, 1.f / height);
-    glUniform1f(outlineProgram_.Uniform("uWidth"), std::max(ring.width, 1.f));
+    glUniform1f(outlineProgram_.Uniform("uWidth"), ringWidth);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     ++stats_.imagePasses;
+    ++stats_.outlines;
   }
   glBindVertexArray(0);
 }
@@ -661,6 +685,17 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
   }
   if (frame.vhs) postBits |= kPostVhs;
   const bool fxaa = frame.fxaa;
+  // The scene is drawn at its scale; FXAA smooths it there, before the tape's noise and lines,
+  // and the last image pass scales it up to the window. The interface is drawn at full size.
+  const float scale = QualitySettings::SceneScaleFor(frame.renderScale, width, height);
+  const int sw = scale < 1 ? std::max(1, int(std::lround(width * scale))) : width;
+  const int sh = scale < 1 ? std::max(1, int(std::lround(height * scale))) : height;
+  const bool scaled = sw != width || sh != height;
+  if (scaled) postBits |= kPostScaled;
+  sceneScale_ = float(sw) / float(width);
+  stats_.sceneWidth = sw;
+  stats_.sceneHeight = sh;
+  stats_.renderScale = sceneScale_;
   // A full-screen picture at the bottom of the interface (the almond-water vignette) is blended
   // in the image pass, when one runs, instead of costing one more full-screen layer.
   const UIQuad* under = nullptr;
@@ -672,23 +707,24 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
       under = &q;
   }
   if (under) postBits |= kPostOverlay;
+
   const bool offscreen = postBits != 0 || fxaa;
 
   const Matrix4 viewProj = ClipFromWorld(frame);
   GLuint sceneFbo = fbo;
   if (offscreen) {
     if (!sceneTarget_) sceneTarget_ = std::make_unique<Target>();
-    EnsureTarget(*sceneTarget_, width, height, true, GL_RGBA8);
+    EnsureTarget(*sceneTarget_, sw, sh, true, GL_RGBA8);
     sceneFbo = sceneTarget_->fbo;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, sw, sh);
   glDepthMask(GL_TRUE);
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (frame.camera || !frame.opaque.empty() || !frame.transparent.empty()) {
-    DrawScene(frame, viewProj, width, height);
-    DrawOutlines(frame, viewProj, sceneFbo, width, height);
+    DrawScene(frame, viewProj, sw, sh);
+    DrawOutlines(frame, viewProj, sceneFbo, sw, sh);
   }
   glDisable(GL_DEPTH_TEST);
 
@@ -696,26 +732,27 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
     GLuint src = sceneTarget_->color;
     glBindVertexArray(emptyVao_);
     glActiveTexture(GL_TEXTURE0);
-    if (postBits) {
+    if (fxaa) {
       GLuint dst = fbo;
-      if (fxaa) {
+      if (postBits) {
         if (!postTarget_) postTarget_ = std::make_unique<Target>();
-        EnsureTarget(*postTarget_, width, height, false, GL_RGBA8);
+        EnsureTarget(*postTarget_, sw, sh, false, GL_RGBA8);
         dst = postTarget_->fbo;
       }
-      auto& prog = postPrograms_[postBits];
-      if (!prog) {
-        prog = std::make_unique<GlProgram>();
-        std::string defines;
-        if (postBits & kPostBrightness) defines += "#define BRIGHTNESS\n";
-        if (postBits & kPostWave) defines += "#define WAVE\n";
-        if (postBits & kPostVhs) defines += "#define VHS\n";
-        if (postBits & kPostOverlay) defines += "#define OVERLAY\n";
-        prog->Build("Post:" + std::to_string(postBits), defines, shaders::kFullscreenVS,
-                    shaders::kPostFS);
-      }
-      if (prog->valid()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, dst);
+      glBindFramebuffer(GL_FRAMEBUFFER, dst);
+      glViewport(0, 0, sw, sh);
+      fxaaProgram_.Use();
+      glBindTexture(GL_TEXTURE_2D, src);
+      glUniform1i(fxaaProgram_.Uniform("uTex"), 0);
+      glUniform2f(fxaaProgram_.Uniform("uTexel"), 1.f / sw, 1.f / sh);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats_.imagePasses;
+      if (postBits) src = postTarget_->color;
+    }
+    if (postBits) {
+      GlProgram* prog = PostProgram(postBits);
+      if (prog) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, width, height);
         prog->Use();
         glBindTexture(GL_TEXTURE_2D, src);
@@ -744,18 +781,7 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
         }
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.imagePasses;
-        if (fxaa) src = postTarget_->color;
       }
-    }
-    if (fxaa) {
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-      glViewport(0, 0, width, height);
-      fxaaProgram_.Use();
-      glBindTexture(GL_TEXTURE_2D, src);
-      glUniform1i(fxaaProgram_.Uniform("uTex"), 0);
-      glUniform2f(fxaaProgram_.Uniform("uTexel"), 1.f / width, 1.f / height);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++stats_.imagePasses;
     }
     glBindVertexArray(0);
   }

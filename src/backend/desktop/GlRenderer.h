@@ -23,7 +23,11 @@ class GlRenderer {
     int staticBatches = 0;  // of those, merged static geometry
     int imagePasses = 0;    // full-screen passes, outline included
     int uiBatches = 0;
-    int uiFolded = 0;  // full-screen interface pictures blended by the image pass instead
+    int uiFolded = 0;       // full-screen interface pictures blended by the image pass instead
+    int outlines = 0;       // outline rings drawn
+    int particleDraws = 0;  // particle systems drawn
+    int sceneWidth = 0, sceneHeight = 0;  // the size the scene was drawn at
+    float renderScale = 1;                // of the scene against the window
   };
 
   GlRenderer();
@@ -56,6 +60,8 @@ class GlRenderer {
   GpuMesh* MeshFor(const DrawItem& item);
   GLuint TextureFor(const Texture* tex, const TexturePtr* owner, int quality);
   GlProgram* SceneProgram(const Material& m, int quality, bool particle);
+  // The image pass for a set of PostBits, built on first use.
+  GlProgram* PostProgram(int bits);
   void EnsureTarget(Target& t, int width, int height, bool depth, GLenum format);
   void DrawScene(const FrameList& frame, const Matrix4& viewProj, int width, int height);
   void DrawOutlines(const FrameList& frame, const Matrix4& viewProj, GLuint fbo, int width,
@@ -75,6 +81,7 @@ class GlRenderer {
   std::vector<float> uiVerts_;
   std::vector<const DrawItem*> sorted_;
   uint64_t frameNo_ = 0;
+  float sceneScale_ = 1;  // of this frame's scene against the window
   Stats stats_;
   bool ready_ = false;
 };

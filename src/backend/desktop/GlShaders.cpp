@@ -3,50 +3,55 @@
 namespace ns::shaders {
 
 namespace {
-#define NS_GLSL_LIGHTING                                                                   \
-  "#ifndef MAX_LIGHTS\n#define MAX_LIGHTS 8\n#endif\n"                                     \
-  "uniform vec3 uAmbient;\n"                                                               \
-  "layout(std140) uniform LightBlock {\n"                                                  \
-  "  vec4 uLightPos[128];\n"   /* xyz, range */                                            \
-  "  vec4 uLightDir[128];\n"   /* xyz travel direction, w type 0 point 1 spot 2 sun */     \
-  "  vec4 uLightColor[128];\n" /* rgb times intensity */                                   \
-  "  vec4 uLightSpot[128];\n"  /* cos of the outer half angle, 1 / fade */                 \
-  "};\n"                                                                                   \
-  "uniform highp usampler2D uLightGrid;\n"                                                 \
-  "uniform vec4 uGrid;\n" /* origin x, origin z, 1 / cell size */                          \
-  "uniform ivec2 uGridSize;\n"                                                             \
-  "#ifdef PARTICLE\n"                                                                      \
-  "float Facing(vec3 n, vec3 L) { return 0.8; }\n"                                         \
-  "#else\n"                                                                                \
-  "float Facing(vec3 n, vec3 L) { return max(dot(n, L), 0.0); }\n"                         \
-  "#endif\n"                                                                               \
-  "vec3 Lighting(vec3 p, vec3 n) {\n"                                                      \
-  "  vec3 sum = uAmbient;\n"                                                               \
-  "  ivec2 c = ivec2(floor((p.xz - uGrid.xy) * uGrid.z));\n"                               \
-  "  if (any(lessThan(c, ivec2(0))) || any(greaterThanEqual(c, uGridSize))) return sum;\n" \
-  "  uvec4 a = texelFetch(uLightGrid, ivec2(c.x * 2, c.y), 0);\n"                          \
-  "  uvec4 b = texelFetch(uLightGrid, ivec2(c.x * 2 + 1, c.y), 0);\n"                      \
-  "  uint ids[8] = uint[8](a.x, a.y, a.z, a.w, b.x, b.y, b.z, b.w);\n"                     \
-  "  for (int k = 0; k < MAX_LIGHTS; ++k) {\n"                                             \
-  "    if (ids[k] == 255u) break;\n"                                                       \
-  "    int i = int(ids[k]);\n"                                                             \
-  "    vec3 L; float att = 1.0;\n"                                                         \
-  "    if (uLightDir[i].w > 1.5) {\n"                                                      \
-  "      L = -uLightDir[i].xyz;\n"                                                         \
-  "    } else {\n"                                                                         \
-  "      vec3 d = uLightPos[i].xyz - p;\n"                                                 \
-  "      float d2 = dot(d, d);\n"                                                          \
-  "      float w = clamp(1.0 - d2 / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);\n"       \
-  "      att = w * w;\n"                                                                   \
-  "      L = d * inversesqrt(max(d2, 1e-6));\n"                                            \
-  "      if (uLightDir[i].w > 0.5) {\n"                                                    \
-  "        float s = dot(-L, uLightDir[i].xyz);\n"                                         \
-  "        att *= clamp((s - uLightSpot[i].x) * uLightSpot[i].y, 0.0, 1.0);\n"             \
-  "      }\n"                                                                              \
-  "    }\n"                                                                                \
-  "    sum += uLightColor[i].rgb * (att * Facing(n, L));\n"                                \
-  "  }\n"                                                                                  \
-  "  return sum;\n"                                                                        \
+#define NS_GLSL_LIGHTING                                                                           \
+  "#ifndef MAX_LIGHTS\n#define MAX_LIGHTS 8\n#endif\n"                                             \
+  "uniform vec3 uAmbient;\n"                                                                       \
+  "layout(std140) uniform LightBlock {\n"                                                          \
+  "  vec4 uLightPos[128];\n"   /* xyz, 1 / range^2 (0: a sun) */                                   \
+  "  vec4 uLightDir[128];\n"   /* xyz travel direction, w 1 for a sun */                           \
+  "  vec4 uLightColor[128];\n" /* rgb times intensity */                                           \
+  "  vec4 uLightSpot[128];\n"  /* cos of the outer half angle (-2: all round), 1 / fade */         \
+  "};\n"                                                                                           \
+  "uniform highp usampler2D uLightGrid;\n"                                                         \
+  "uniform vec4 uGrid;\n" /* origin x, origin z, 1 / cell size */                                  \
+  "uniform ivec2 uGridSize;\n"                                                                     \
+  "#ifdef PARTICLE\n"                                                                              \
+  "float Facing(vec3 n, vec3 L) { return 0.8; }\n"                                                 \
+  "#else\n"                                                                                        \
+  "float Facing(vec3 n, vec3 L) { return max(dot(n, L), 0.0); }\n"                                 \
+  "#endif\n"                                                                                       \
+  "vec3 Lamp(uint id, vec3 p, vec3 n) {\n"                                                         \
+  "  int i = int(id);\n"                                                                           \
+  "  vec4 P = uLightPos[i];\n"                                                                     \
+  "  vec4 D = uLightDir[i];\n"                                                                     \
+  "  vec4 S = uLightSpot[i];\n"                                                                    \
+  "  vec3 d = mix(P.xyz - p, -D.xyz, D.w);\n"                                                      \
+  "  float d2 = dot(d, d);\n"                                                                      \
+  "  float w = clamp(1.0 - d2 * P.w, 0.0, 1.0);\n"                                                 \
+  "  vec3 L = d * inversesqrt(max(d2, 1e-6));\n"                                                   \
+  "  float cone = clamp((dot(-L, D.xyz) - S.x) * S.y, 0.0, 1.0);\n"                                \
+  "  return uLightColor[i].rgb * (w * w * cone * Facing(n, L));\n"                                 \
+  "}\n" /* The cell's first MAX_LIGHTS places, each a lamp or the dark one: a fixed run with no    \
+           test, no break and no local array, which a software rasteriser runs far faster. */      \
+  "vec3 Lighting(vec3 p, vec3 n) {\n"                                                              \
+  "  vec3 sum = uAmbient;\n"                                                                       \
+  "  ivec2 c = ivec2(floor((p.xz - uGrid.xy) * uGrid.z));\n" /* Past the grid every lamp is out of \
+                                                                reach, and the edge cell still     \
+                                                                holds the suns. */                 \
+  "  c = clamp(c, ivec2(0), uGridSize - 1);\n"                                                     \
+  "  uvec4 a = texelFetch(uLightGrid, ivec2(c.x * 2, c.y), 0);\n"                                  \
+  "  sum += Lamp(a.x, p, n);\n"                                                                    \
+  "#if MAX_LIGHTS > 1\n  sum += Lamp(a.y, p, n);\n#endif\n"                                        \
+  "#if MAX_LIGHTS > 2\n  sum += Lamp(a.z, p, n);\n#endif\n"                                        \
+  "#if MAX_LIGHTS > 3\n  sum += Lamp(a.w, p, n);\n#endif\n"                                        \
+  "#if MAX_LIGHTS > 4\n"                                                                           \
+  "  uvec4 b = texelFetch(uLightGrid, ivec2(c.x * 2 + 1, c.y), 0);\n"                              \
+  "  sum += Lamp(b.x, p, n);\n"                                                                    \
+  "#if MAX_LIGHTS > 5\n  sum += Lamp(b.y, p, n);\n#endif\n"                                        \
+  "#if MAX_LIGHTS > 6\n  sum += Lamp(b.z, p, n);\n#endif\n"                                        \
+  "#if MAX_LIGHTS > 7\n  sum += Lamp(b.w, p, n);\n#endif\n"                                        \
+  "#endif\n"                                                                                       \
+  "  return sum;\n"                                                                                \
   "}\n"
 }  // namespace
 
@@ -186,14 +191,16 @@ const char* const kPostFS =
     "}\n"
     // `uv` has been through Wave() already: the wave is smooth enough that the few texels the
     // tape look reads around a pixel share its displacement.
-    // Without the wave every read lands on a whole pixel: a plain fetch, no filtering to pay
-    // for on a software rasteriser.
+    // A scene drawn at the window's size is read by plain fetches of whole pixels, the wave's
+    // too (it moves the picture by whole pixels): no filtering to pay for on a software
+    // rasteriser. A scene drawn smaller is scaled up here, filtered.
     "vec3 Src(vec2 uv) {\n"
-    "#ifdef WAVE\n"
+    "#ifdef SCALED\n"
     "  vec3 c = texture(uScene, uv).rgb;\n"
     "#else\n"
-    "  ivec2 hi = textureSize(uScene, 0) - 1;\n"
-    "  vec3 c = texelFetch(uScene, clamp(ivec2(floor(uv / uTexel)), ivec2(0), hi), 0).rgb;\n"
+    "  ivec2 size = textureSize(uScene, 0);\n"
+    "  vec3 c = texelFetch(uScene, clamp(ivec2(floor(uv * vec2(size))), ivec2(0), size - 1), 0)"
+    ".rgb;\n"
     "#endif\n"
     "#ifdef BRIGHTNESS\n"
     "  c = min(c * uBrightness, vec3(1.0));\n"

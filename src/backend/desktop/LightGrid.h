@@ -14,11 +14,14 @@ namespace ns {
 // uniform block, the cell lists to an integer texture.
 class LightGrid {
  public:
-  static constexpr int kMaxLights = 128;
+  // Lamps the block holds; one more slot, kEmpty, is a dark lamp. An empty place in a cell
+  // names it, so that a pixel runs the same few lamps everywhere, without a test or a break.
+  static constexpr int kMaxLights = 127;
+  static constexpr int kBlockSize = kMaxLights + 1;
   static constexpr int kPerCell = 8;
   static constexpr int kMaxCells = 128;  // per side
   static constexpr float kCellSize = 2.f;
-  static constexpr uint8_t kEmpty = 255;
+  static constexpr uint8_t kEmpty = kMaxLights;
   // Lamps that reach a cell with less than this (intensity times falloff) are left out of it.
   static constexpr float kMinWeight = 0.01f;
 

@@ -13,6 +13,7 @@
 #include "backend/web/WebStorageStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -20,6 +21,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/ScratchKeyValueStore.h"
 #include "engine/platform/SystemBrowser.h"
 
 namespace ns {
@@ -135,8 +137,18 @@ bool WebBackend::Init() {
   if (o.screenshots.size()) Log::Warning("--screenshot is ignored in the browser build");
   if (o.platform.empty()) Application::SetPlatform(RuntimePlatform::Browser);
   Application::SetMobileDevice(JsIsMobileDevice() != 0);
-  KeyValueStore::SetCurrent(std::make_unique<WebStorageStore>("nosignal:"));
-  SettingsStore::SetCurrent(std::make_unique<WebSettingsStore>());
+  auto store = std::make_unique<WebStorageStore>("nosignal:");
+  auto settings = std::make_unique<WebSettingsStore>();
+  // A benchmark plays with the player's saved data and settings and leaves both as it found them.
+  if (o.benchRender) {
+    KeyValueStore::SetCurrent(std::make_unique<ScratchKeyValueStore>(std::move(store)));
+    auto scratch = std::make_unique<MemorySettingsStore>();
+    scratch->text = settings->Read();
+    SettingsStore::SetCurrent(std::move(scratch));
+  } else {
+    KeyValueStore::SetCurrent(std::move(store));
+    SettingsStore::SetCurrent(std::move(settings));
+  }
   HostPage::SetCurrent(&WebHost::Get());
 
   EmscriptenWebGLContextAttributes attr;
@@ -171,7 +183,7 @@ bool WebBackend::Init() {
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnBlur);
   Resize();
   renderHook_ = Engine::AddHook(Engine::Phase::Render, [this] { RenderFrame(); });
-  if (o.benchRender) bench_ = Bench::Warmup;
+  if (o.benchRender) bench_ = std::make_unique<RenderBench>(*o.benchRender, Random::seed());
   return true;
 }
 
@@ -200,8 +212,8 @@ void WebBackend::Frame() {
     return;
   }
   UpdatePointer();
-  if (bench_ != Bench::Off) {
-    BenchFrame(now, dt);
+  if (bench_) {
+    BenchFrame(now);
     UpdateGameplay();
     return;
   }
@@ -270,10 +282,15 @@ void WebBackend::ApplyFrameRateTarget() {
 
 void WebBackend::RenderFrame() {
   if (width_ <= 0 || height_ <= 0) return;
-  const double start = NowSeconds();
-  Renderer::BuildFrame(frame_);
+  Vector3 pos;
+  Quaternion rot;
+  if (bench_ && bench_->CameraPose(pos, rot)) {
+    ScopedCameraPose pose(Camera::main(), pos, rot);
+    Renderer::BuildFrame(frame_);
+  } else {
+    Renderer::BuildFrame(frame_);
+  }
   renderer_.Render(frame_, frame_.ui, 0, width_, height_);
-  renderSeconds_ += NowSeconds() - start;
 }
 
 void WebBackend::LoseFocus() {
@@ -305,59 +322,25 @@ EM_BOOL WebBackend::OnBlur(int, const EmscriptenFocusEvent*, void* user) {
   return EM_FALSE;
 }
 
-void WebBackend::BenchFrame(double now, double dt) {
-  const double seconds = *LaunchOptions::Get().benchRender;
-  // Let the scene come up (the menu's start-up, a level load) before measuring it, and measure
-  // the scene itself rather than its fade from black.
-  constexpr double kWarmup = 3.0, kSettle = 8.0, kMaxWarmup = 30.0;
-  switch (bench_) {
-    case Bench::Warmup:
-      Engine::Frame(dt);
-      if (SceneManager::activeSceneIndex() != benchScene_) {
-        benchScene_ = SceneManager::activeSceneIndex();
-        loadedAt_ = Time::time;
-      }
-      if (Time::time >= kMaxWarmup ||
-          (Time::time >= kWarmup && Time::time - loadedAt_ >= kSettle)) {
-        bench_ = Bench::Scene;
-        benchStart_ = now;
-        benchFrames_ = 0;
-        renderSeconds_ = 0;
-      }
-      break;
-    case Bench::Scene:
-      Engine::Frame(dt);
-      ++benchFrames_;
-      if (now - benchStart_ >= seconds) {
-        sceneFps_ = benchFrames_ / (now - benchStart_);
-        renderShare_ = renderSeconds_ / (now - benchStart_);
-        benchStats_ = renderer_.stats();
-        bench_ = Bench::Empty;
-        benchStart_ = now;
-        benchFrames_ = 0;
-      }
-      break;
-    case Bench::Empty:
+void WebBackend::BenchFrame(double now) {
+  // An animation frame's length is the time from the last one: the browser caps both the scene
+  // and the empty frames at the display's rate.
+  if (benchLast_ > 0) bench_->FrameDone(now - benchLast_, renderer_.stats());
+  benchLast_ = now;
+  switch (bench_->step()) {
+    case RenderBench::Step::Empty:
       renderer_.RenderEmpty(0, width_, height_);
-      ++benchFrames_;
-      if (now - benchStart_ >= seconds) {
-        const double empty = benchFrames_ / (now - benchStart_);
-        char line[256];
-        std::snprintf(line, sizeof line,
-                      "bench-render %dx%d: scene %.1f fps, empty frame %.1f fps, ratio %.3f "
-                      "(draw calls %d, merged %d, image passes %d, VHS %s, FXAA %s, quality %d, "
-                      "%.0f%% of the frame in the render calls; the browser caps both at the "
-                      "display's rate)",
-                      width_, height_, sceneFps_, empty, empty > 0 ? sceneFps_ / empty : 0.0,
-                      benchStats_.drawCalls, benchStats_.staticBatches, benchStats_.imagePasses,
-                      VHSEffect::enabledGlobal ? "on" : "off", FXAA::enabledGlobal ? "on" : "off",
-                      QualitySettings::GetQualityLevel(), renderShare_ * 100);
-        std::printf("%s\n", line);
-        Log::Info(line);
-        End();
-      }
       break;
-    case Bench::Off:
+    case RenderBench::Step::Done: {
+      const std::string line =
+          bench_->Report(width_, height_, "the browser caps both at the display's rate");
+      std::printf("%s\n", line.c_str());
+      Log::Info(line);
+      End();
+      break;
+    }
+    default:
+      Engine::Frame(RenderBench::kStep);
       break;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "backend/Backend.h"
 #include "backend/desktop/GlRenderer.h"
+#include "backend/desktop/RenderBench.h"
 #include "backend/web/WebInput.h"
 
 namespace ns {
@@ -34,7 +35,7 @@ class WebBackend : public Backend {
   void UpdateGameplay();
   void ApplyFrameRateTarget();
   void RenderFrame();
-  void BenchFrame(double now, double dt);
+  void BenchFrame(double now);
   void LoseFocus();
   void End();
 
@@ -53,11 +54,8 @@ class WebBackend : public Backend {
   int fpsTarget_ = 0;
 
   // --bench-render, one animation frame at a time.
-  enum class Bench { Off, Warmup, Scene, Empty } bench_ = Bench::Off;
-  double benchStart_ = 0, loadedAt_ = 0, sceneFps_ = 0, renderSeconds_ = 0, renderShare_ = 0;
-  long benchFrames_ = 0;
-  int benchScene_ = -1;
-  GlRenderer::Stats benchStats_{};
+  std::unique_ptr<RenderBench> bench_;
+  double benchLast_ = 0;
 };
 
 }  // namespace ns

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DisplaySettings.h"
+#include "engine/render/Render.h"
 #include "engine/ui/UINavigation.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Language.h"
@@ -223,7 +224,9 @@ void BuildViewPage(SettingsRows& rows, SettingsPanel* p, PlayerSettingsGroup& g)
   Slider* scale = rows.WholeSliderRow("RenderScaleSlider", "Масштаб отрисовки", "Render scale",
                                       GameSettings::kRenderScale.min * 100,
                                       GameSettings::kRenderScale.max * 100, true);
-  g.AddSlider(scale, "renderScale", &GameSettings::renderScale, 100);
+  g.AddSlider(scale, "renderScale", &GameSettings::renderScale, 100, [](float v) {
+    return QualitySettings::SceneScaleFor(v, Screen::width, Screen::height);
+  });
   p->textureQualityDropdown =
       rows.DropdownRow("TextureQualityDropdown", "Качество текстур", "Texture quality",
                        {"Низкое Качество", "Высокое Качество"});

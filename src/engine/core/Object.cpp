@@ -7,7 +7,10 @@
 namespace ns {
 
 World& World::Get() {
-  static World w;
+  // Never destroyed: at exit the objects' destructors would reach module statics (the physics
+  // world, the render registries) that may already be gone. Whoever wants the world torn down
+  // calls Engine::Reset() while everything still exists.
+  static World& w = *new World;
   return w;
 }
 

@@ -102,9 +102,12 @@ struct QualitySettings {
   static void SetQualityLevel(int level);  // clamped to 0..1
   static int GetQualityLevel();
   // The share of the window's width and height the 3D picture is drawn at (0.5 to 1), then
-  // scaled up; the interface stays sharp. The player's setting; the renderer follows it once it
-  // draws at a scale of its own.
-  static inline float renderScale = 1;
+  // scaled up by the last image pass; the interface stays sharp. 0: chosen by the window's size
+  // (SceneScaleFor).
+  static inline float renderScale = 0;
+  // The scale drawn at for a window of this size under `setting`: the setting clamped to 0.5..1,
+  // or for 0 full size up to 1280x720 and about as many pixels as 1280x720 above that.
+  static float SceneScaleFor(float setting, int width, int height);
 };
 
 class Camera : public Component {
@@ -203,6 +206,7 @@ struct FrameList {
   bool vhs = false, fxaa = false;
   const UIDrawList* ui = nullptr;
   int qualityLevel = 1;
+  float renderScale = 0;  // QualitySettings::renderScale
   double time = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "engine/render/RenderModule.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/render/ComfortSettings.h"
 
@@ -53,7 +56,7 @@ void EnsureModule() {
     Outlines().Clear();
     Particles().Clear();
     g_quality = 1;
-    QualitySettings::renderScale = 1;
+    QualitySettings::renderScale = 0;
     ComfortSettings::ResetToStock();
     FXAA::ResetToStock();
     VHSEffect::ResetToStock();
@@ -73,6 +76,17 @@ void QualitySettings::SetQualityLevel(int level) {
   render::g_quality = Mathf::Clamp(level, 0, 1);
 }
 int QualitySettings::GetQualityLevel() { return render::g_quality; }
+
+float QualitySettings::SceneScaleFor(float setting, int width, int height) {
+  if (setting > 0) return std::clamp(setting, 0.5f, 1.f);
+  // A software rasteriser's time follows the pixel count: above 1280x720 the picture keeps
+  // about that many pixels (two thirds at 1920x1080, half at 2560x1440), a little more than
+  // enough under the tape's blur and noise.
+  constexpr double kPixels = 1280.0 * 720.0;
+  const double px = double(std::max(width, 1)) * double(std::max(height, 1));
+  if (px <= kPixels * 1.05) return 1.f;
+  return std::clamp(float(std::sqrt(kPixels / px)), 0.5f, 1.f);
+}
 
 void Mesh::RecalculateBounds() {
   if (vertices.empty()) {

@@ -42,6 +42,7 @@ void Renderer::BuildFrame(FrameList& out) {
   out.vhs = VHSEffect::enabledGlobal;
   out.fxaa = FXAA::enabledGlobal;
   out.qualityLevel = QualitySettings::GetQualityLevel();
+  out.renderScale = QualitySettings::renderScale;
   out.time = Time::realtimeSinceStartup;
 
   UIRenderer::Build(UiList());

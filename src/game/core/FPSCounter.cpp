@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Time.h"
+#include "engine/platform/LaunchOptions.h"
 #include "game/core/GameManager.h"
 
 namespace ns {
@@ -22,7 +23,9 @@ void FPSCounter::Update() {
     int average = static_cast<int>(framesStats / timeStats);
     timeStats = 0;
     framesStats = 0;
-    if (average <= kLowFps && GameManager::Instance) GameManager::Instance->LowFPSDetected();
+    // A render benchmark measures the settings it was given, so it must not lower them.
+    if (average <= kLowFps && GameManager::Instance && !LaunchOptions::Get().benchRender)
+      GameManager::Instance->LowFPSDetected();
   }
 }
 

@@ -151,7 +151,10 @@ bool GameSettings::FromJson(const std::string& text, GameSettings& out,
   Reader r{j, problems};
   r.Number("fieldOfView", out.fieldOfView, kFieldOfView);
   r.Number("brightness", out.brightness, kBrightness);
-  r.Number("renderScale", out.renderScale, kRenderScale);
+  if (const Json* v = r.Find("renderScale"); v && v->is_number() && v->get<double>() == 0)
+    out.renderScale = 0;
+  else
+    r.Number("renderScale", out.renderScale, kRenderScale);
   r.FrameCap("frameCap", out.frameCap);
   r.Bool("vsync", out.vsync);
   r.Number("masterVolume", out.masterVolume, kUnit);

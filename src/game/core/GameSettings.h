@@ -18,8 +18,8 @@ struct GameSettings {
   float fieldOfView =
       60;                // the camera's vertical angle standing still; walking and running widen it
   float brightness = 1;  // on top of the level's own brightness
-  float renderScale = 1;
-  int frameCap = -1;  // -1 each scene's own rate, 0 uncapped, else frames per second
+  float renderScale = 0;  // 0: chosen by the window's size, else kRenderScale
+  int frameCap = -1;      // -1 each scene's own rate, 0 uncapped, else frames per second
   bool vsync = true;
   // Sound: the master volume (the record's sound switch stays the mute).
   float masterVolume = 1;

@@ -45,7 +45,8 @@ void PlayerSettingsGroup::AddToggle(Toggle* t, const std::string& field,
 }
 
 void PlayerSettingsGroup::AddSlider(Slider* s, const std::string& field,
-                                    float GameSettings::*member, float scale) {
+                                    float GameSettings::*member, float scale,
+                                    std::function<float(float)> shown) {
   if (!s) return;
   s->onValueChanged.push_back(Guard(alive_, [member, scale](PlayerSettingsGroup& g, float v) {
     float& stored = GameSettings::current().*member;
@@ -56,7 +57,10 @@ void PlayerSettingsGroup::AddSlider(Slider* s, const std::string& field,
   }));
   entries_.push_back(
       {field,
-       [s, member, scale] { s->SetValue(GameSettings::current().*member * scale); },
+       [s, member, scale, shown] {
+         const float v = GameSettings::current().*member;
+         s->SetValue((shown ? shown(v) : v) * scale);
+       },
        [field, member](Events::Json& j) { j[field] = GameSettings::current().*member; },
        {}});
 }

@@ -20,7 +20,10 @@ class PlayerSettingsGroup : public SettingsGroup {
                  std::function<void(bool)> set);
   void AddToggle(Toggle* t, const std::string& field, bool GameSettings::*member);
   // The slider shows value × scale (a percentage, for instance).
-  void AddSlider(Slider* s, const std::string& field, float GameSettings::*member, float scale = 1);
+  // `shown`, when given, is the value the slider shows for the stored one (a stored 0 that
+  // stands for a value chosen at run time).
+  void AddSlider(Slider* s, const std::string& field, float GameSettings::*member, float scale = 1,
+                 std::function<float(float)> shown = {});
   void AddChoice(Dropdown* d, const std::string& field, std::function<int()> get,
                  std::function<void(int)> set, Captions captions);
   // Runs after every change of this group (a preview, a note that follows a value).

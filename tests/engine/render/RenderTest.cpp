@@ -171,5 +171,18 @@ TEST_F(RenderTest, NoCameraStillGivesTheInterface) {
   EXPECT_EQ(f.ui->quads.size(), 1u);
 }
 
+TEST(SceneScale, FullUpTo720pAboutAsManyPixelsAboveAndThePlayersChoiceClamped) {
+  struct Case {
+    float setting;
+    int w, h;
+    float scale;
+  } cases[] = {{0, 1280, 720, 1},     {0, 800, 600, 1},        {0, 1920, 1080, 2.f / 3},
+               {0, 2560, 1440, 0.5f}, {0, 7680, 4320, 0.5f},   {0.75f, 1920, 1080, 0.75f},
+               {1, 3840, 2160, 1},    {0.2f, 1280, 720, 0.5f}, {3, 1280, 720, 1}};
+  for (const Case& c : cases)
+    EXPECT_NEAR(QualitySettings::SceneScaleFor(c.setting, c.w, c.h), c.scale, 1e-3f)
+        << c.setting << " at " << c.w << "x" << c.h;
+}
+
 }  // namespace
 }  // namespace ns::test

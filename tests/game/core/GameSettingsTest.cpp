@@ -8,6 +8,7 @@
 #include "engine/platform/DisplaySettings.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/ComfortSettings.h"
+#include "engine/render/Render.h"
 #include "game/core/GameSettings.h"
 #include "support/TestWorld.h"
 
@@ -89,6 +90,20 @@ TEST_F(GameSettingsTest, EverySettingSurvivesTheFileAndComesBackApplied) {
   EXPECT_FALSE(DisplaySettings::vsync);
   EXPECT_FLOAT_EQ(AudioMix::masterGain, 0.4f);
   EXPECT_TRUE(Logged("Settings loaded from " + Path()));
+}
+
+TEST_F(GameSettingsTest, RenderScaleZeroLeavesTheChoiceToTheWindowSize) {
+  auto mem = std::make_unique<MemorySettingsStore>();
+  mem->text = R"({"renderScale": 0.8})";
+  MemorySettingsStore* raw = mem.get();
+  SettingsStore::SetCurrent(std::move(mem));
+  GameSettings::Load();
+  EXPECT_FLOAT_EQ(QualitySettings::renderScale, 0.8f);
+  raw->text = R"({"renderScale": 0})";
+  GameSettings::Load();
+  EXPECT_FLOAT_EQ(GameSettings::current().renderScale, 0);
+  EXPECT_FLOAT_EQ(QualitySettings::renderScale, 0);
+  EXPECT_EQ(GameSettings().renderScale, 0) << "the stock choice";
 }
 
 TEST_F(GameSettingsTest, AFirstLaunchUsesTheDefaultsAndWritesNothingUntilAChange) {
