@@ -13,6 +13,16 @@ World& World::Get() {
 
 namespace detail {
 const std::vector<GameObject*>& AllObjects() { return World::Get().objects; }
+GameObject* LiveObject(ObjectId id) {
+  auto& m = World::Get().liveObjects;
+  auto it = m.find(id);
+  return it == m.end() ? nullptr : it->second;
+}
+Component* LiveComponent(ObjectId id) {
+  auto& m = World::Get().liveComponents;
+  auto it = m.find(id);
+  return it == m.end() ? nullptr : it->second;
+}
 }  // namespace detail
 
 // ---------------------------------------------------------------- Transform
@@ -269,6 +279,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   w.owned.push_back(std::move(g));
   w.objects.push_back(raw);
   w.alive.insert(raw);
+  w.liveObjects.emplace(raw->id_, raw);
   if (parent) {
     raw->transform_.parent_ = parent;
     parent->children_.push_back(&raw->transform_);
@@ -309,6 +320,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   auto& w = World::Get();
   Component* raw = c.get();
   raw->go_ = this;
+  raw->id_ = w.nextObjectId++;
+  w.liveComponents.emplace(raw->id_, raw);
   comps_.push_back(std::move(c));
   w.comps.push_back(raw);
   if (w.buildDepth > 0)
@@ -458,6 +471,7 @@ void World::DestroyComponentNow(Component* c) {
   }
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
+  liveComponents.erase(c->id_);
   garbage = true;
 }
 
@@ -473,6 +487,7 @@ void World::DestroyNow(GameObject* go) {
   for (GameObject* g : tree) {
     g->destroyed_ = true;
     alive.erase(g);
+    liveObjects.erase(g->id_);
   }
   // Detach from a surviving parent so lookups through the hierarchy stop seeing it.
   if (Transform* p = go->transform().parent_) {
@@ -646,6 +661,8 @@ void World::Clear() {
   delayedDestroys.clear();
   objects.clear();
   alive.clear();
+  liveObjects.clear();
+  liveComponents.clear();
   comps.clear();
   owned.clear();
   buildDepth = 0;

@@ -3,6 +3,7 @@
 // own sources include this.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -39,6 +40,8 @@ class World {
   std::vector<std::unique_ptr<GameObject>> owned;  // live and destroyed-this-frame
   std::vector<GameObject*> objects;                // live, creation order
   std::unordered_set<const GameObject*> alive;
+  std::unordered_map<ObjectId, GameObject*> liveObjects;  // what a Ref resolves through
+  std::unordered_map<ObjectId, Component*> liveComponents;
   std::vector<Component*> comps;  // live, creation order
   std::vector<std::unique_ptr<Component>> deadComps;
   std::vector<Component*> pendingAwake;

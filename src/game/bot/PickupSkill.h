@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "game/bot/BotSkill.h"
 
 namespace ns {
@@ -28,7 +29,7 @@ class PickupSkill : public BotSkill {
  private:
   enum class Kind { Bottle, Battery, Machine };
   struct Item {
-    GameObject* obj = nullptr;
+    Ref<GameObject> obj;
     Kind kind = Kind::Bottle;
     Vector3 aim{0};
     bool done = false;  // an empty machine, or one that could not be reached

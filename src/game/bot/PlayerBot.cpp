@@ -164,8 +164,8 @@ void PlayerBot::Observe() {
   // A lever whose handle is down (no longer usable) needs nothing more.
   const int interact = LayerMask::NameToLayer("Interact");
   for (Known& k : levers_)
-    if (!k.done && IsAlive(k.obj) && k.obj->layer != interact &&
-        Flat(k.obj->transform().position(), Feet()) < viewDistance)
+    if (GameObject* lever = k.obj.get(); !k.done && lever && lever->layer != interact &&
+                                         Flat(lever->transform().position(), Feet()) < viewDistance)
       k.done = true;
   // Exploration points come into view or get walked past.
   for (size_t i = 0; i < explorePoints.size(); ++i) {
@@ -235,7 +235,7 @@ int PlayerBot::NearestOpen(const std::vector<Known>& list, float maxPath) {
   int best = -1;
   float bestLen = maxPath;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].done || !IsAlive(list[i].obj)) continue;
+    if (list[i].done || !list[i].obj) continue;
     if (Flat(list[i].stand, Feet()) > bestLen) continue;
     const float len = PathLength(Feet(), list[i].stand);
     if (len < bestLen) {
@@ -299,7 +299,7 @@ bool PlayerBot::UseTarget(const Known& k) {
   GameObject* under = player->InteractObj();
   bool onTarget = false;
   for (const Transform* t = under ? &under->transform() : nullptr; t; t = t->parent())
-    onTarget |= t->gameObject() == k.obj;
+    onTarget |= k.obj == t->gameObject();
   if (onTarget && std::fabs(yawErr) < 12) {
     PressInteract();
     return true;
@@ -356,7 +356,7 @@ void PlayerBot::Update() {
     interactHeld_ = false;
     return;  // let the release be seen before anything else is pressed
   }
-  if (!player || !IsAlive(player->gameObject())) {
+  if (!player) {
     player = PlayerCntrl::Instance;
     if (!player) return;
   }
@@ -452,7 +452,7 @@ void PlayerBot::Update() {
   Known* target = Target();
   Vector3 goal;
   if (target) {
-    if (!IsAlive(target->obj)) {
+    if (!target->obj) {
       target->done = true;
       return;
     }

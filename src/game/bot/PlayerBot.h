@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/input/Input.h"
 #include "game/bot/BotSkill.h"
 
@@ -21,7 +22,7 @@ class PlayerBot : public Component {
  public:
   enum class BotState { WaitIntro, Explore, ToLever, ToExit, ToCabinet, InCabinet, Flee, Done };
 
-  PlayerCntrl* player = nullptr;
+  Ref<PlayerCntrl> player;
   // Places worth walking to while looking for things (room middles, corridor bends), set by
   // the scene from the level's layout.
   std::vector<Vector3> explorePoints;
@@ -80,7 +81,7 @@ class PlayerBot : public Component {
 
  private:
   struct Known {
-    GameObject* obj = nullptr;
+    Ref<GameObject> obj;
     Vector3 stand{0};   // where to stand to use it
     Vector3 aim{0};     // where to look when using it
     bool done = false;  // a pulled lever, or a cabinet found unusable

@@ -54,7 +54,7 @@ void SmilerCntrl::Start() {
 }
 
 Transform* SmilerCntrl::PlayerTransform() const {
-  if (player_ && IsAlive(player_->gameObject())) return player_;
+  if (Transform* p = player_.get()) return p;
   return PlayerCntrl::Instance ? PlayerCntrl::Instance->transform() : nullptr;
 }
 
@@ -326,7 +326,8 @@ void StepIntoView(Transform* self, Transform* eye, Transform* face, uint32_t mas
 
 void SmilerCntrl::KillPlayer() {
   ChangeState(AIState::Disabled, false);
-  Transform* look = playerCam_ ? playerCam_ : PlayerTransform();
+  Transform* look = playerCam_.get();
+  if (!look) look = PlayerTransform();
   if (look && trans_) {
     StepIntoView(trans_, look, jumpscarePoint, raycastLayerMask);
     Vector3 target(look->position().x, trans_->position().y, look->position().z);

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 
@@ -111,8 +112,8 @@ class SmilerCntrl : public Component {
 
   NavAgent* agent_ = nullptr;
   AudioSource* sfx_ = nullptr;
-  Transform* player_ = nullptr;
-  Transform* playerCam_ = nullptr;
+  Ref<Transform> player_;
+  Ref<Transform> playerCam_;
   Transform* trans_ = nullptr;
   AIState state_ = AIState::Disabled;
   int pathPointId_ = -1;

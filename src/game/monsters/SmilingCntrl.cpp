@@ -50,7 +50,7 @@ void SmilingCntrl::Start() {
 }
 
 Transform* SmilingCntrl::PlayerTransform() const {
-  if (player_ && IsAlive(player_->gameObject())) return player_;
+  if (Transform* p = player_.get()) return p;
   return PlayerCntrl::Instance ? PlayerCntrl::Instance->transform() : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 
@@ -70,7 +71,7 @@ class SmilingCntrl : public Component {
 
   NavAgent* agent_ = nullptr;
   AudioSource* sfx_ = nullptr;
-  Transform* player_ = nullptr;
+  Ref<Transform> player_;
   Transform* trans_ = nullptr;
   SmilingAIState state_ = SmilingAIState::Disabled;
   bool reportedNoPoints_ = false;

@@ -31,7 +31,7 @@ void SmokeFXCntrl::Activate(SmokeFXTrigger* sender, int32_t id, Transform* pos,
                             const Color& smokeColor, bool dangerous) {
   if (id == PosId) return;
   TakeParts();
-  if (activeTrigger && IsAlive(activeTrigger->gameObject())) activeTrigger->Deactivate();
+  if (SmokeFXTrigger* previous = activeTrigger.get()) previous->Deactivate();
   if (ps) ps->Stop(true, true);
   PosId = id;
   if (pos) t->SetPositionAndRotation(pos->position(), pos->rotation());

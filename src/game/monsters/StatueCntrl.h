@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
@@ -93,10 +94,10 @@ class StatueCntrl : public Component {
   Camera* MainCamera() const;
 
   NavAgent* agent_ = nullptr;
-  Transform* player_ = nullptr;
-  Transform* playerCam_ = nullptr;
+  Ref<Transform> player_;
+  Ref<Transform> playerCam_;
   Transform* trans_ = nullptr;
-  mutable Camera* cam_ = nullptr;
+  mutable Ref<Camera> cam_;
   StatueAIState state_ = StatueAIState::Disabled;
   bool isPlayerRaycast_ = false;
   bool isPlayerLooking_ = false;
