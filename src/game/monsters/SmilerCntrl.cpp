@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Events.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -14,6 +15,10 @@
 #include "game/player/PlayerCntrl.h"
 
 namespace ns {
+
+namespace {
+[[maybe_unused]] const bool kClassState = ClassState::Keep(SmilerCntrl::Active);
+}  // namespace
 
 const char* SmilerCntrl::StateName(AIState s) {
   switch (s) {

@@ -1,5 +1,6 @@
 #include "game/monsters/SmilingCntrl.h"
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Events.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -11,6 +12,10 @@
 #include "game/player/PlayerCntrl.h"
 
 namespace ns {
+
+namespace {
+[[maybe_unused]] const bool kClassState = ClassState::Keep(SmilingCntrl::Active);
+}  // namespace
 
 using S = SmilingCntrl::SmilingAIState;
 

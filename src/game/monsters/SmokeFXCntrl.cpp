@@ -1,11 +1,16 @@
 #include "game/monsters/SmokeFXCntrl.h"
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Events.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/core/SubtitleCntrl.h"
 #include "game/monsters/SmokeFXTrigger.h"
 
 namespace ns {
+
+namespace {
+[[maybe_unused]] const bool kClassState = ClassState::Keep(SmokeFXCntrl::PosId);
+}  // namespace
 
 void SmokeFXCntrl::Awake() {
   Instance = this;

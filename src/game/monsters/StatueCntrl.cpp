@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Events.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -15,6 +16,10 @@
 #include "game/player/PlayerCntrl.h"
 
 namespace ns {
+
+namespace {
+[[maybe_unused]] const bool kClassState = ClassState::Keep(StatueCntrl::Active);
+}  // namespace
 
 const char* StatueCntrl::StateName(StatueAIState s) {
   switch (s) {
