@@ -127,10 +127,15 @@ class Component {
   template <class T>
   T* GetComponentInParent() const;
 
-  // Delayed and repeating calls, by the name of the operation they run (scaled game time).
-  // They keep firing while the component exists, whatever its active state.
-  void Invoke(const std::string& name, float delay, std::function<void()> fn);
-  void InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> fn);
+  // Delayed and repeating calls, by the name of the operation they run, on scaled game time
+  // (they wait while the game is paused). They keep firing while the component exists,
+  // whatever its active state. A repeat of 0 or less runs once per frame.
+  void Invoke(const std::string& name, float delaySeconds, std::function<void()> fn);
+  void InvokeRepeating(const std::string& name, float delaySeconds, float repeatSeconds,
+                       std::function<void()> fn);
+  // The same on the unscaled clock: runs while the game is paused. Cancelled and queried by
+  // name like the others.
+  void InvokeReal(const std::string& name, float delaySeconds, std::function<void()> fn);
   void CancelInvoke(const std::string& name);
   void CancelInvoke();
   bool IsInvoking(const std::string& name) const;
@@ -260,7 +265,7 @@ class GameObject {
 };
 
 // Deferred to the end of the frame. Destroying an object destroys its children too.
-void Destroy(GameObject* go, float delay = 0);
+void Destroy(GameObject* go, float delaySeconds = 0);  // scaled game time
 void Destroy(Component* c);
 void DestroyImmediate(GameObject* go);
 void DontDestroyOnLoad(GameObject* go);

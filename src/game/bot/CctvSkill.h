@@ -15,10 +15,10 @@ class CCTVCntrl;
 // wait that never ends sends it through anyway.
 class CctvSkill : public BotSkill {
  public:
-  float walkSpeed = 4;  // what the bot covers per second, to time a crossing
-  float runSpeed = 6;
+  float walkSpeed = 4;   // metres the bot covers per second, to time a crossing
+  float runSpeed = 6;    // metres per second
   float maxWait = 15;    // seconds at one edge before going through regardless
-  float margin = 0.35f;  // kept between the player's body and the zone's rim
+  float margin = 0.35f;  // metres kept between the player's body and the zone's rim
 
   const char* name() const override { return "cctv"; }
   void Observe(PlayerBot& bot) override;

@@ -24,9 +24,9 @@ class DoorSkill : public BotSkill {
   int doorPresses() const { return doorPresses_; }
   int buttonPresses() const { return buttonPresses_; }
 
-  // How far ahead along its path the bot stops to open a closed door.
+  // How far ahead along its path the bot stops to open a closed door, metres.
   float openReach = 1.8f;
-  // How close a red button must be for a dash to it in a chase.
+  // How close a red button must be for a dash to it in a chase, metres.
   float buttonReach = 6.f;
 
  private:

@@ -12,11 +12,11 @@ namespace ns {
 // scanner has run empty.
 class PickupSkill : public BotSkill {
  public:
-  float bottleDetour = 14;  // path length worth walking for a bottle
+  float bottleDetour = 14;  // metres of path worth walking for a bottle
   float machineDetour = 22;
   float batteryDetour = 70;  // an empty scanner is worth a long walk
-  // A new chase calls for a drink below this much stamina, and more readily the more bottles
-  // are carried (each one adds drinkPerBottle); within a chase below drinkInChase.
+  // A new chase calls for a drink below this much stamina (0-100), and more readily the more
+  // bottles are carried (each one adds drinkPerBottle); within a chase below drinkInChase.
   float drinkAtChaseStart = 40;
   float drinkPerBottle = 12;
   float drinkInChase = 40;

@@ -23,10 +23,10 @@ class SmilingCntrl : public Component {
   // Scene references and tuning.
   std::vector<Transform*> spawnPoints;
   GameObject* model = nullptr;
-  float chaseSpeed = 10;
+  float chaseSpeed = 10;  // metres per second, the nav agent's speed in each state
   float nearbySpeed = 10;
   Vector2 chaseTimeoutRand{30, 60};  // seconds, both ends possible
-  // Compared with the squared horizontal distance: 10 switches at about 3.16 m.
+  // Square metres: compared with the squared horizontal distance, 10 switches at about 3.16 m.
   float nearbyDistance = 10;
   Transform* jumpscarePoint = nullptr;
   AudioClipPtr chaseClip;

@@ -35,12 +35,12 @@ class StatueCntrl : public Component {
   Animator* anim = nullptr;
   std::vector<Transform*> raycastPoints;
   AudioSource* walkAudio = nullptr;
-  float searchSpeed = 5;
+  float searchSpeed = 5;  // metres per second, the nav agent's speed in each state
   float chaseSpeed = 10;
-  float blinkSpeed = 25;
-  float poseChangeDelay = 2;
-  Vector2 chaseTime{10, 15};
-  Vector2 chaseTimeoutRand{30, 60};
+  float blinkSpeed = 25;             // while the player's eyes are shut
+  float poseChangeDelay = 2;         // seconds of game time between poses
+  Vector2 chaseTime{10, 15};         // seconds a chase lasts, both ends possible
+  Vector2 chaseTimeoutRand{30, 60};  // seconds between chases, both ends possible
   uint32_t raycastLayerMask = LayerMask::DefaultRaycastLayers;
   Transform* jumpscarePoint = nullptr;
   std::vector<AudioClipPtr> walkClips;

@@ -50,7 +50,7 @@ class PlayerCntrl : public Component, public SingleInstance<PlayerCntrl> {
   std::vector<AudioClipPtr> stepClips;
   AudioClipPtr pickupClip, sodaClip, audioGlitchClip;
   AudioSource* heartbeatAudio = nullptr;
-  float heartbeatDistance = 30;
+  float heartbeatDistance = 30;  // square metres: against the squared distance, 30 is ~5.5 m
   Text* awCounter = nullptr;
   std::array<Transform*, 3> dustFXSpawns{nullptr, nullptr, nullptr};
   float jumpscareTime = 1.5f;
