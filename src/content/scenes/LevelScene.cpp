@@ -19,6 +19,7 @@
 #include "game/bot/ScannerSkill.h"
 #include "game/bot/SmilingSkill.h"
 #include "game/bot/StatueSkill.h"
+#include "game/player/PlayerCntrl.h"
 
 namespace ns::content {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -121,6 +122,7 @@ void Engine::Reset() {
   gExit = 0;
   auto handlers = ResetHandlers();
   for (auto& [h, fn] : handlers) fn();
+  ClassState::ResetAll();
 }
 
 bool Engine::quitRequested() { return gQuit; }

@@ -22,7 +22,8 @@ class Engine {
   static int lastFrameSteps();
 
   // Back to a clean world: destroys every object (survivors too), clears scheduled calls,
-  // routines, time and scene registry. Module hooks stay. Tests call this between cases.
+  // routines, time and scene registry, and puts the class-wide values kept with ClassState
+  // back to their launch values. Module hooks stay. Tests call this between cases.
   static void Reset();
 
   // Called on Reset so that modules drop their state.

@@ -1,22 +1,9 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 
 namespace ns {
-
-World& World::Get() {
-  // Never destroyed: at exit the objects' destructors would reach module statics (the physics
-  // world, the render registries) that may already be gone. Whoever wants the world torn down
-  // calls Engine::Reset() while everything still exists.
-  static World& w = *new World;
-  return w;
-}
-
-namespace detail {
-const std::vector<GameObject*>& AllObjects() { return World::Get().objects; }
-}  // namespace detail
 
 // ---------------------------------------------------------------- Transform
 
@@ -121,7 +108,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   MarkDirty();
   bool nowActive = go_->activeInHierarchy();
   auto& w = World::Get();
-  if (w.buildDepth == 0 && wasActive != nowActive) {
+  if (!w.building() && wasActive != nowActive) {
     if (nowActive)
       w.ActivateTree(go_);
     else
@@ -187,33 +174,24 @@ void Component::SetEnabled(bool e) {
   }
 }
 
-void Component::Invoke(const std::string& name, float delay, std::function<void()> fn) {
-  World::Get().invokes.push_back(
-      {this, name, Time::timeAsDouble + double(delay), 0, false, std::move(fn)});
+void Component::Invoke(const std::string& name, float delaySeconds, std::function<void()> fn) {
+  World::Get().AddInvoke(this, name, delaySeconds, 0, false, false, std::move(fn));
 }
-void Component::InvokeRepeating(const std::string& name, float delay, float rate,
+void Component::InvokeRepeating(const std::string& name, float delaySeconds, float repeatSeconds,
                                 std::function<void()> fn) {
-  World::Get().invokes.push_back(
-      {this, name, Time::timeAsDouble + double(delay), rate, true, std::move(fn)});
+  World::Get().AddInvoke(this, name, delaySeconds, repeatSeconds, true, false, std::move(fn));
 }
-void Component::CancelInvoke(const std::string& name) {
-  for (auto& e : World::Get().invokes)
-    if (e.owner == this && e.name == name) e.dead = true;
+void Component::InvokeReal(const std::string& name, float delaySeconds, std::function<void()> fn) {
+  World::Get().AddInvoke(this, name, delaySeconds, 0, false, true, std::move(fn));
 }
+void Component::CancelInvoke(const std::string& name) { World::Get().CancelInvoke(this, name); }
 void Component::CancelInvoke() { World::Get().CancelInvokesOf(this); }
 bool Component::IsInvoking(const std::string& name) const {
-  for (auto& e : World::Get().invokes)
-    if (!e.dead && e.owner == this && e.name == name) return true;
-  return false;
+  return World::Get().IsInvoking(this, &name);
 }
-bool Component::IsInvoking() const {
-  for (auto& e : World::Get().invokes)
-    if (!e.dead && e.owner == this) return true;
-  return false;
-}
+bool Component::IsInvoking() const { return World::Get().IsInvoking(this, nullptr); }
 
 RoutineHandle Component::StartRoutine(const std::string& name, Routine r) {
-  auto& w = World::Get();
   Routine::Handle h = r.Release();
   if (!h) return 0;
   if (destroyed_ || !go_ || !go_->activeInHierarchy()) {
@@ -221,57 +199,26 @@ RoutineHandle Component::StartRoutine(const std::string& name, Routine r) {
     h.destroy();
     return 0;
   }
-  auto e = std::make_unique<World::RoutineEntry>();
-  e->owner = this;
-  e->name = name;
-  e->id = w.nextRoutineId++;
-  e->h = h;
-  RoutineHandle id = e->id;
-  World::RoutineEntry* raw = e.get();
-  w.routines.push_back(std::move(e));
-  w.Resume(*raw);
-  return id;
+  return World::Get().StartRoutine(this, name, h);
 }
 
-void Component::StopRoutine(RoutineHandle id) {
-  auto& w = World::Get();
-  for (auto& e : w.routines)
-    if (e->id == id && !e->dead) {
-      e->dead = true;
-      if (!e->running && e->h) {
-        e->h.destroy();
-        e->h = {};
-      }
-    }
-}
-void Component::StopRoutine(const std::string& name) {
-  for (auto& e : World::Get().routines)
-    if (e->owner == this && e->name == name && !e->dead) StopRoutine(e->id);
-}
+void Component::StopRoutine(RoutineHandle id) { World::Get().StopRoutine(id); }
+void Component::StopRoutine(const std::string& name) { World::Get().StopRoutine(this, name); }
 void Component::StopAllRoutines() { World::Get().StopRoutinesOf(this); }
 bool Component::IsRoutineRunning(RoutineHandle id) const {
-  for (auto& e : World::Get().routines)
-    if (e->id == id) return !e->dead;
-  return false;
+  return World::Get().IsRoutineRunning(id);
 }
 bool Component::IsRoutineRunning(const std::string& name) const {
-  for (auto& e : World::Get().routines)
-    if (e->owner == this && e->name == name && !e->dead) return true;
-  return false;
+  return World::Get().IsRoutineRunning(this, name);
 }
 
 // ---------------------------------------------------------------- GameObject
 
 GameObject* GameObject::Create(const std::string& name, Transform* parent) {
-  auto& w = World::Get();
   std::unique_ptr<GameObject> g(new GameObject());
   g->name = name;
   g->transform_.go_ = g.get();
-  g->id_ = w.nextObjectId++;
-  GameObject* raw = g.get();
-  w.owned.push_back(std::move(g));
-  w.objects.push_back(raw);
-  w.alive.insert(raw);
+  GameObject* raw = World::Get().Adopt(std::move(g));
   if (parent) {
     raw->transform_.parent_ = parent;
     parent->children_.push_back(&raw->transform_);
@@ -301,7 +248,7 @@ void GameObject::SetActive(bool a) {
   active_ = a;
   bool after = activeInHierarchy();
   auto& w = World::Get();
-  if (before == after || w.buildDepth > 0) return;
+  if (before == after || w.building()) return;
   if (after)
     w.ActivateTree(this);
   else
@@ -309,44 +256,35 @@ void GameObject::SetActive(bool a) {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
-  auto& w = World::Get();
   Component* raw = c.get();
   raw->go_ = this;
   comps_.push_back(std::move(c));
-  w.comps.push_back(raw);
-  if (w.buildDepth > 0)
-    w.pendingAwake.push_back(raw);
-  else if (activeInHierarchy())
-    w.AwakeAndEnable(raw);
+  World::Get().Attach(raw);
 }
 
 GameObject* GameObject::Find(const std::string& name) {
-  for (GameObject* g : World::Get().objects)
+  for (GameObject* g : World::Get().objects())
     if (!g->destroyed_ && g->name == name && g->activeInHierarchy()) return g;
   return nullptr;
 }
 GameObject* GameObject::FindWithTag(const std::string& tag) {
-  for (GameObject* g : World::Get().objects)
+  for (GameObject* g : World::Get().objects())
     if (!g->destroyed_ && g->tag == tag && g->activeInHierarchy()) return g;
   return nullptr;
 }
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
   std::vector<GameObject*> out;
-  for (GameObject* g : World::Get().objects)
+  for (GameObject* g : World::Get().objects())
     if (!g->destroyed_ && g->tag == tag && g->activeInHierarchy()) out.push_back(g);
   return out;
 }
 
-void Destroy(GameObject* go, float delay) {
+void Destroy(GameObject* go, float delaySeconds) {
   if (!go || go->destroyed()) return;
-  auto& w = World::Get();
-  if (delay > 0)
-    w.delayedDestroys.push_back({go, Time::timeAsDouble + double(delay)});
-  else
-    w.pendingDestroy.push_back(go);
+  World::Get().DestroyAtEndOfFrame(go, delaySeconds);
 }
 void Destroy(Component* c) {
-  if (c && !c->destroyed()) World::Get().pendingComponentDestroy.push_back(c);
+  if (c && !c->destroyed()) World::Get().DestroyAtEndOfFrame(c);
 }
 void DestroyImmediate(GameObject* go) {
   if (go && !go->destroyed()) World::Get().DestroyNow(go);
@@ -356,302 +294,6 @@ void DontDestroyOnLoad(GameObject* go) {
   // Survival is a property of the root, as in common engines.
   go->transform().root()->gameObject()->dontDestroy_ = true;
 }
-bool IsAlive(const GameObject* go) { return go && World::Get().alive.count(go) != 0; }
-
-// ---------------------------------------------------------------- World
-
-void World::EndBuild() {
-  if (--buildDepth == 0) FlushAwake();
-}
-
-void World::FlushAwake() {
-  // Awake for every new component first, then OnEnable, object by object.
-  while (!pendingAwake.empty()) {
-    std::vector<Component*> batch;
-    batch.swap(pendingAwake);
-    for (Component* c : batch) {
-      if (c->destroyed_ || c->awoken_ || !c->go_->activeInHierarchy()) continue;
-      c->awoken_ = true;
-      toStart.push_back(c);
-      c->Awake();
-    }
-    for (Component* c : batch) {
-      if (c->destroyed_ || !c->awoken_ || !c->enabled_ || c->enableNotified_ ||
-          !c->go_->activeInHierarchy())
-        continue;
-      c->enableNotified_ = true;
-      c->OnEnable();
-    }
-  }
-}
-
-void World::AwakeAndEnable(Component* c) {
-  if (!c->awoken_) {
-    c->awoken_ = true;
-    toStart.push_back(c);
-    c->Awake();
-  }
-  if (!c->destroyed_ && c->enabled_ && !c->enableNotified_ && c->go_->activeInHierarchy()) {
-    c->enableNotified_ = true;
-    c->OnEnable();
-  }
-}
-
-// The root is always taken (it is the object whose state changes); below it, onlyActiveSelf
-// skips subtrees that stay inactive on their own.
-static void CollectTree(GameObject* go, std::vector<GameObject*>& out, bool onlyActiveSelf,
-                        bool isRoot = true) {
-  if (!isRoot && onlyActiveSelf && !go->activeSelf()) return;
-  out.push_back(go);
-  for (Transform* ch : go->transform().children())
-    CollectTree(ch->gameObject(), out, onlyActiveSelf, false);
-}
-
-void World::ActivateTree(GameObject* root) {
-  std::vector<GameObject*> tree;
-  CollectTree(root, tree, true);
-  for (GameObject* g : tree) {
-    std::vector<Component*> cs;
-    for (auto& c : g->components()) cs.push_back(c.get());
-    for (Component* c : cs)
-      if (!c->destroyed_ && g->activeInHierarchy()) AwakeAndEnable(c);
-  }
-}
-
-void World::DeactivateTree(GameObject* root) {
-  std::vector<GameObject*> tree;
-  CollectTree(root, tree, true);
-  for (GameObject* g : tree) {
-    std::vector<Component*> cs;
-    for (auto& c : g->components()) cs.push_back(c.get());
-    for (Component* c : cs) {
-      if (c->destroyed_) continue;
-      StopRoutinesOf(c);
-      if (c->enableNotified_) {
-        c->enableNotified_ = false;
-        c->OnDisable();
-      }
-    }
-  }
-}
-
-void World::StopRoutinesOf(Component* c) {
-  for (auto& e : routines)
-    if (e->owner == c && !e->dead) {
-      e->dead = true;
-      if (!e->running && e->h) {
-        e->h.destroy();
-        e->h = {};
-      }
-    }
-}
-
-void World::CancelInvokesOf(Component* c) {
-  for (auto& e : invokes)
-    if (e.owner == c) e.dead = true;
-}
-
-void World::DestroyComponentNow(Component* c) {
-  if (c->destroyed_) return;
-  StopRoutinesOf(c);
-  CancelInvokesOf(c);
-  if (c->enableNotified_) {
-    c->enableNotified_ = false;
-    c->OnDisable();
-  }
-  if (c->awoken_) c->OnDestroy();
-  c->destroyed_ = true;
-  garbage = true;
-}
-
-void World::DestroyNow(GameObject* go) {
-  if (go->destroyed_) return;
-  std::vector<GameObject*> tree;
-  CollectTree(go, tree, false);
-  for (GameObject* g : tree) {
-    std::vector<Component*> cs;
-    for (auto& c : g->components()) cs.push_back(c.get());
-    for (Component* c : cs) DestroyComponentNow(c);
-  }
-  for (GameObject* g : tree) {
-    g->destroyed_ = true;
-    alive.erase(g);
-  }
-  // Detach from a surviving parent so lookups through the hierarchy stop seeing it.
-  if (Transform* p = go->transform().parent_) {
-    auto& v = p->children_;
-    v.erase(std::remove(v.begin(), v.end(), &go->transform()), v.end());
-    go->transform().parent_ = nullptr;
-  }
-  garbage = true;
-}
-
-void World::Resume(RoutineEntry& e) {
-  if (e.dead || !e.h) return;
-  e.running = true;
-  e.h.resume();
-  e.running = false;
-  if (e.h.done() || e.dead) {
-    e.h.destroy();
-    e.h = {};
-    e.dead = true;
-  }
-}
-
-void World::RunStarts() {
-  if (toStart.empty()) return;
-  std::vector<Component*> batch;
-  batch.swap(toStart);
-  for (size_t i = 0; i < batch.size(); ++i) {
-    Component* c = batch[i];
-    if (c->started_ || c->destroyed_) continue;
-    if (!c->isActiveAndEnabled()) {
-      toStart.push_back(c);  // starts once it is enabled
-      continue;
-    }
-    c->started_ = true;
-    c->Start();
-  }
-}
-void World::RunFixedUpdate() {
-  size_t n = comps.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = comps[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
-  }
-}
-void World::RunUpdate() {
-  size_t n = comps.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = comps[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->Update();
-  }
-}
-void World::RunLateUpdate() {
-  size_t n = comps.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = comps[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
-  }
-}
-
-void World::RunInvokes() {
-  size_t n = invokes.size();
-  for (size_t i = 0; i < n; ++i) {
-    // Index, not reference: a call may schedule more and grow the vector.
-    if (invokes[i].dead || invokes[i].owner->destroyed_) continue;
-    if (invokes[i].next > Time::timeAsDouble + 1e-9) continue;
-    if (!invokes[i].repeat) {
-      invokes[i].dead = true;
-      auto fn = std::move(invokes[i].fn);
-      fn();
-      continue;
-    }
-    float rate = invokes[i].rate;
-    invokes[i].next = rate > 0 ? invokes[i].next + rate : Time::timeAsDouble + 1e-6;
-    auto fn = invokes[i].fn;
-    fn();
-  }
-}
-
-void World::RunRoutines() {
-  size_t n = routines.size();
-  long long frame = Time::frameCount;
-  for (size_t i = 0; i < n; ++i) {
-    RoutineEntry* e = routines[i].get();
-    if (e->dead || !e->h) continue;
-    auto& p = e->h.promise();
-    if (frame <= p.suspendFrame) continue;
-    bool ready = false;
-    switch (p.wait) {
-      case Routine::Wait::None:
-      case Routine::Wait::NextFrame:
-        ready = true;
-        break;
-      case Routine::Wait::Scaled:
-        ready = Time::timeAsDouble + 1e-9 >= p.wakeAt;
-        break;
-      case Routine::Wait::Real:
-        ready = Time::realtimeSinceStartup + 1e-9 >= p.wakeAt;
-        break;
-      case Routine::Wait::Until:
-        ready = !p.until || p.until();
-        break;
-    }
-    if (ready) Resume(*e);
-  }
-}
-
-void World::EndOfFrame() {
-  for (size_t i = 0; i < delayedDestroys.size();) {
-    if (delayedDestroys[i].at <= Time::timeAsDouble + 1e-9) {
-      pendingDestroy.push_back(delayedDestroys[i].go);
-      delayedDestroys.erase(delayedDestroys.begin() + long(i));
-    } else {
-      ++i;
-    }
-  }
-  // Destroy handlers may destroy more; keep going until nothing is pending.
-  while (!pendingDestroy.empty() || !pendingComponentDestroy.empty()) {
-    std::vector<GameObject*> gos;
-    gos.swap(pendingDestroy);
-    for (GameObject* g : gos)
-      if (!g->destroyed_) DestroyNow(g);
-    std::vector<Component*> cs;
-    cs.swap(pendingComponentDestroy);
-    for (Component* c : cs) DestroyComponentNow(c);
-  }
-}
-
-void World::Collect() {
-  if (!garbage) {
-    if (invokes.size() > 64) std::erase_if(invokes, [](const InvokeEntry& e) { return e.dead; });
-    return;
-  }
-  garbage = false;
-  std::erase_if(invokes, [](const InvokeEntry& e) { return e.dead || e.owner->destroyed_; });
-  std::erase_if(routines,
-                [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->running; });
-  std::erase_if(comps, [](Component* c) { return c->destroyed_; });
-  std::erase_if(pendingAwake, [](Component* c) { return c->destroyed_; });
-  std::erase_if(toStart, [](Component* c) { return c->destroyed_; });
-  std::erase_if(objects, [](GameObject* g) { return g->destroyed_; });
-  std::erase_if(delayedDestroys, [](const DelayedDestroy& d) { return d.go->destroyed_; });
-  for (auto& o : owned) {
-    if (o->destroyed_) continue;
-    auto& v = o->comps_;
-    for (auto& c : v)
-      if (c->destroyed_) deadComps.push_back(std::move(c));
-    std::erase_if(v, [](const std::unique_ptr<Component>& c) { return !c; });
-  }
-  deadComps.clear();
-  std::erase_if(owned, [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; });
-}
-
-void World::Clear() {
-  ++buildDepth;  // no Awake for anything created by destroy handlers
-  for (int pass = 0; pass < 4 && !objects.empty(); ++pass) {
-    std::vector<GameObject*> roots;
-    for (GameObject* g : objects)
-      if (!g->destroyed_ && !g->transform().parent()) roots.push_back(g);
-    for (GameObject* g : roots) DestroyNow(g);
-    Collect();
-  }
-  --buildDepth;
-  for (auto& e : routines)
-    if (e->h) e->h.destroy();
-  routines.clear();
-  invokes.clear();
-  pendingAwake.clear();
-  toStart.clear();
-  pendingDestroy.clear();
-  pendingComponentDestroy.clear();
-  delayedDestroys.clear();
-  objects.clear();
-  alive.clear();
-  comps.clear();
-  owned.clear();
-  buildDepth = 0;
-}
+bool IsAlive(const GameObject* go) { return World::Get().IsAlive(go); }
 
 }  // namespace ns

@@ -14,6 +14,9 @@ class GameObject;
 class Component;
 class Collider;
 
+// Every object and component gets its own id when it is made; ids are never reused (see Ref).
+using ObjectId = uint64_t;
+
 // Position, rotation and scale relative to a parent. Part of every GameObject.
 class Transform {
  public:
@@ -104,6 +107,7 @@ class Component {
   // Enabled and on an object active in the hierarchy.
   bool isActiveAndEnabled() const;
   bool destroyed() const { return destroyed_; }
+  ObjectId id() const { return id_; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -123,10 +127,15 @@ class Component {
   template <class T>
   T* GetComponentInParent() const;
 
-  // Delayed and repeating calls, by the name of the operation they run (scaled game time).
-  // They keep firing while the component exists, whatever its active state.
-  void Invoke(const std::string& name, float delay, std::function<void()> fn);
-  void InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> fn);
+  // Delayed and repeating calls, by the name of the operation they run, on scaled game time
+  // (they wait while the game is paused). They keep firing while the component exists,
+  // whatever its active state. A repeat of 0 or less runs once per frame.
+  void Invoke(const std::string& name, float delaySeconds, std::function<void()> fn);
+  void InvokeRepeating(const std::string& name, float delaySeconds, float repeatSeconds,
+                       std::function<void()> fn);
+  // The same on the unscaled clock: runs while the game is paused. Cancelled and queried by
+  // name like the others.
+  void InvokeReal(const std::string& name, float delaySeconds, std::function<void()> fn);
   void CancelInvoke(const std::string& name);
   void CancelInvoke();
   bool IsInvoking(const std::string& name) const;
@@ -153,6 +162,7 @@ class Component {
   bool enabled_ = true;
   bool destroyed_ = false;
   bool enableNotified_ = false;  // OnEnable sent without a matching OnDisable
+  ObjectId id_ = 0;
 };
 
 class GameObject {
@@ -175,6 +185,7 @@ class GameObject {
   bool CompareTag(const std::string& t) const { return tag == t; }
   bool destroyed() const { return destroyed_; }
   bool dontDestroyOnLoad() const { return dontDestroy_; }
+  ObjectId id() const { return id_; }
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
@@ -250,15 +261,16 @@ class GameObject {
   bool active_ = true;
   bool destroyed_ = false;
   bool dontDestroy_ = false;
-  uint64_t id_ = 0;
+  ObjectId id_ = 0;
 };
 
 // Deferred to the end of the frame. Destroying an object destroys its children too.
-void Destroy(GameObject* go, float delay = 0);
+void Destroy(GameObject* go, float delaySeconds = 0);  // scaled game time
 void Destroy(Component* c);
 void DestroyImmediate(GameObject* go);
 void DontDestroyOnLoad(GameObject* go);
-// True while the object exists and is not marked for destruction.
+// True while a live object sits at this address. Only for a pointer taken this frame: a pointer
+// kept across frames may meet a new object at a freed address, so keep a Ref<T> instead.
 bool IsAlive(const GameObject* go);
 
 template <class T>

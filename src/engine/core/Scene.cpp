@@ -51,7 +51,7 @@ void SceneManager::ProcessPendingLoad() {
   auto& w = World::Get();
   // Everything but the survivors goes, with its OnDisable and OnDestroy.
   std::vector<GameObject*> roots;
-  for (GameObject* g : w.objects)
+  for (GameObject* g : w.objects())
     if (!g->destroyed() && !g->transform().parent() && !g->dontDestroyOnLoad()) roots.push_back(g);
   for (GameObject* g : roots) w.DestroyNow(g);
   w.EndOfFrame();

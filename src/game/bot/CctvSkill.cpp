@@ -17,7 +17,7 @@ namespace {
 constexpr float kBodyRadius = 0.35f;
 constexpr float kLookAhead = 14;  // metres of the planned way checked for the strip
 constexpr float kStep = 0.2f;
-constexpr float kEdge = 0.8f;  // the bot stops when the strip begins this close ahead
+constexpr float kEdge = 0.8f;   // the bot stops when the strip begins this close ahead
 constexpr float kEvade = 1.2f;  // how close the zone's rim may come before the bot backs off
 
 Vector2 Flat2(const Vector3& p) { return {p.x, p.z}; }
@@ -86,8 +86,8 @@ float RoundTime(const CCTVCntrl& c) {
 
 float CctvSkill::DistanceToSweep(const CCTVCntrl& cam, const Vector3& p) {
   const auto& pts = cam.detectorPoints;
-  if (pts.empty()) return cam.detectorT ? glm::length(Flat2(p) - Flat2(cam.detectorT->position()))
-                                        : 1e9f;
+  if (pts.empty())
+    return cam.detectorT ? glm::length(Flat2(p) - Flat2(cam.detectorT->position())) : 1e9f;
   float best = 1e9f;
   for (size_t i = 0; i < pts.size(); ++i) {
     const Transform* a = pts[i];
@@ -99,19 +99,21 @@ float CctvSkill::DistanceToSweep(const CCTVCntrl& cam, const Vector3& p) {
 }
 
 void CctvSkill::Observe(PlayerBot& bot) {
-  if (cams_.empty() || Time::frameCount % 300 == 0)
-    cams_ = GameObject::FindObjectsOfType<CCTVCntrl>();
-  for (CCTVCntrl* cam : cams_) {
-    if (!cam->detectorT) continue;
+  if (cams_.empty() || Time::frameCount % 300 == 0) {
+    const std::vector<CCTVCntrl*> found = GameObject::FindObjectsOfType<CCTVCntrl>();
+    cams_.assign(found.begin(), found.end());
+  }
+  for (const Ref<CCTVCntrl>& ref : cams_) {
+    CCTVCntrl* cam = ref.get();
+    if (!cam || !cam->detectorT) continue;
     // The lit disc on the floor, or the camera body that casts it.
     const Vector3 zone = cam->detectorT->position() + Vector3(0, 0.1f, 0);
     const bool inSight = bot.CanSee(bot.Eye(), bot.Forward(), zone, cam->gameObject()) ||
                          (cam->camT && bot.CanSee(bot.Eye(), bot.Forward(), cam->camT->position(),
                                                   cam->gameObject()));
     if (!inSight) continue;
-    auto it = std::find_if(known_.begin(), known_.end(), [cam](const Known& k) {
-      return k.cam == cam;
-    });
+    auto it =
+        std::find_if(known_.begin(), known_.end(), [cam](const Known& k) { return k.cam == cam; });
     if (it == known_.end()) {
       known_.push_back({cam});
       it = known_.end() - 1;
@@ -140,8 +142,8 @@ bool CctvSkill::Act(PlayerBot& bot) {
   const bool wasEvading = evading_;
   evading_ = false;
   for (Known& k : known_) {
-    CCTVCntrl* cam = k.cam;
-    if (!IsAlive(cam->gameObject()) || !cam->detectorT) continue;
+    CCTVCntrl* cam = k.cam.get();
+    if (!cam || !cam->detectorT) continue;
     if (Time::time < k.giveUpUntil || cam->detectedPlayer) continue;
     // Only a camera seen lately is on the bot's mind; round a corner it can walk into one.
     if (Time::time - k.seenAt > 6) continue;
@@ -211,8 +213,9 @@ bool CctvSkill::Act(PlayerBot& bot) {
     bot.Aim(cam->detectorT->position(), yawErr, pitchErr);
     return true;
   }
-  if (waitingFor_) {
-    Events::Emit("bot", {{"cctv", "cross"}, {"name", waitingFor_->gameObject()->name}});
+  if (!waitingFor_.empty()) {
+    if (const CCTVCntrl* cam = waitingFor_.get())
+      Events::Emit("bot", {{"cctv", "cross"}, {"name", cam->gameObject()->name}});
     waitingFor_ = nullptr;
   }
   return false;

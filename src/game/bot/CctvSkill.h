@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "game/bot/BotSkill.h"
 
 namespace ns {
@@ -14,10 +15,10 @@ class CCTVCntrl;
 // wait that never ends sends it through anyway.
 class CctvSkill : public BotSkill {
  public:
-  float walkSpeed = 4;  // what the bot covers per second, to time a crossing
-  float runSpeed = 6;
-  float maxWait = 15;     // seconds at one edge before going through regardless
-  float margin = 0.35f;   // kept between the player's body and the zone's rim
+  float walkSpeed = 4;   // metres the bot covers per second, to time a crossing
+  float runSpeed = 6;    // metres per second
+  float maxWait = 15;    // seconds at one edge before going through regardless
+  float margin = 0.35f;  // metres kept between the player's body and the zone's rim
 
   const char* name() const override { return "cctv"; }
   void Observe(PlayerBot& bot) override;
@@ -27,7 +28,7 @@ class CctvSkill : public BotSkill {
 
  private:
   struct Known {
-    CCTVCntrl* cam = nullptr;
+    Ref<CCTVCntrl> cam;
     float seenAt = -1000;   // when the zone was last in sight
     float watched = 0;      // seconds spent watching it: one whole round teaches its timing
     float giveUpUntil = 0;  // crossing regardless until then
@@ -35,9 +36,9 @@ class CctvSkill : public BotSkill {
   // How far the point is from the strip the zone sweeps (its legs, thickened by nothing).
   static float DistanceToSweep(const CCTVCntrl& cam, const Vector3& p);
 
-  std::vector<CCTVCntrl*> cams_;
+  std::vector<Ref<CCTVCntrl>> cams_;
   std::vector<Known> known_;
-  CCTVCntrl* waitingFor_ = nullptr;
+  Ref<CCTVCntrl> waitingFor_;
   float waitSince_ = 0;
   bool evading_ = false;
   int waits_ = 0;

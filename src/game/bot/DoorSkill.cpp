@@ -121,8 +121,8 @@ bool DoorSkill::OpenDoorAhead(PlayerBot& bot) {
   float nearest = openReach;
   Vector3 aim{0};
   for (KnownDoor& k : doors_) {
-    DoorCntrl* d = k.door;
-    if (!IsAlive(d->gameObject()) || k.locked || now < k.ignoreUntil || d->isOpened) continue;
+    DoorCntrl* d = k.door.get();
+    if (!d || k.locked || now < k.ignoreUntil || d->isOpened) continue;
     Vector3 a, b, mid;
     DoorLine(*d, a, b, mid);
     const float at = PathCrossing(bot, a, b, openReach + 1);
@@ -136,7 +136,7 @@ bool DoorSkill::OpenDoorAhead(PlayerBot& bot) {
     working_ = nullptr;
     return false;
   }
-  DoorCntrl* d = target->door;
+  DoorCntrl* d = target->door.get();
   if (working_ != d) {
     working_ = d;
     workStarted_ = now;
@@ -176,8 +176,9 @@ bool DoorSkill::OpenDoorAhead(PlayerBot& bot) {
 }
 
 bool DoorSkill::WaitForGate(PlayerBot& bot) {
-  for (GateCntrl* g : gates_) {
-    if (!IsAlive(g->gameObject()) || g->state == GateCntrl::GateState::Opened) continue;
+  for (const Ref<GateCntrl>& gate : gates_) {
+    GateCntrl* g = gate.get();
+    if (!g || g->state == GateCntrl::GateState::Opened) continue;
     const Vector3 c = g->transform()->position(), right = g->transform()->right();
     const float at = PathCrossing(bot, c - right * 1.3f, c + right * 1.3f, 3.5f);
     if (at < 0) continue;
@@ -224,15 +225,14 @@ bool DoorSkill::SmilerAt(PlayerBot& bot, Vector3& out) const {
 bool DoorSkill::PressButtonInChase(PlayerBot& bot) {
   const float now = Time::time;
   const Vector3 me = bot.Feet();
-  if (!pressing_) {
+  if (pressing_.empty()) {
     if (bot.state() != PlayerBot::BotState::Flee && bot.state() != PlayerBot::BotState::ToExit &&
         bot.state() != PlayerBot::BotState::ToCabinet)
       return false;
     Vector3 smiler;
     if (buttons_.empty() || !SmilerAt(bot, smiler)) return false;
     for (const KnownButton& k : buttons_) {
-      if (!IsAlive(k.button->gameObject()) || glm::length(Flat(k.stand) - Flat(me)) > buttonReach)
-        continue;
+      if (!k.button || glm::length(Flat(k.stand) - Flat(me)) > buttonReach) continue;
       for (GateCntrl* g : k.button->linkedGates) {
         if (!g || g->state != GateCntrl::GateState::Opened) continue;
         const Vector3 c = g->transform()->position(), f = g->transform()->forward();
@@ -246,14 +246,14 @@ bool DoorSkill::PressButtonInChase(PlayerBot& bot) {
           break;
         }
       }
-      if (pressing_) break;
+      if (!pressing_.empty()) break;
     }
-    if (!pressing_) return false;
+    if (pressing_.empty()) return false;
   }
   const KnownButton* k = nullptr;
   for (const KnownButton& b : buttons_)
     if (b.button == pressing_) k = &b;
-  if (!k || now - pressStarted_ > kGiveUp || !IsAlive(pressing_->gameObject())) {
+  if (!k || now - pressStarted_ > kGiveUp || !pressing_) {
     pressing_ = nullptr;
     return false;
   }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "game/bot/BotSkill.h"
 
 namespace ns {
@@ -23,19 +24,19 @@ class DoorSkill : public BotSkill {
   int doorPresses() const { return doorPresses_; }
   int buttonPresses() const { return buttonPresses_; }
 
-  // How far ahead along its path the bot stops to open a closed door.
+  // How far ahead along its path the bot stops to open a closed door, metres.
   float openReach = 1.8f;
-  // How close a red button must be for a dash to it in a chase.
+  // How close a red button must be for a dash to it in a chase, metres.
   float buttonReach = 6.f;
 
  private:
   struct KnownDoor {
-    DoorCntrl* door = nullptr;
+    Ref<DoorCntrl> door;
     bool locked = false;
     float ignoreUntil = 0;
   };
   struct KnownButton {
-    RedButtonCntrl* button = nullptr;
+    Ref<RedButtonCntrl> button;
     Vector3 stand{0}, aim{0};
   };
 
@@ -48,11 +49,11 @@ class DoorSkill : public BotSkill {
   void Hold(PlayerBot& bot);
 
   std::vector<KnownDoor> doors_;
-  std::vector<GateCntrl*> gates_;
+  std::vector<Ref<GateCntrl>> gates_;
   std::vector<KnownButton> buttons_;
-  DoorCntrl* working_ = nullptr;  // the door being opened
+  Ref<DoorCntrl> working_;  // the door being opened
   float workStarted_ = 0, pressedAt_ = -1;
-  RedButtonCntrl* pressing_ = nullptr;  // the button being run to
+  Ref<RedButtonCntrl> pressing_;  // the button being run to
   float pressStarted_ = 0, nextReplan_ = 0;
   int doorPresses_ = 0, buttonPresses_ = 0;
 };

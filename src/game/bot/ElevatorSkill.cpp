@@ -15,7 +15,7 @@ namespace {
 
 using State = ElevatorCntrl::ElevatorState;
 
-constexpr float kFront = 2.2f;    // where to wait for the doors, in front of the cabin
+constexpr float kFront = 2.2f;     // where to wait for the doors, in front of the cabin
 constexpr float kInside = -0.35f;  // where to stand for the ride
 constexpr float kDoorway = 1.3f;   // out of the ride volume, still clear of the doors
 
@@ -30,10 +30,13 @@ Vector3 Spot(const ElevatorCntrl* el, float along) {
 }  // namespace
 
 void ElevatorSkill::Observe(PlayerBot& bot) {
-  if (cabins_.empty() || Time::frameCount % 300 == 0)
-    cabins_ = GameObject::FindObjectsOfType<ElevatorCntrl>();
-  for (ElevatorCntrl* el : cabins_) {
-    if (Seen(el)) continue;
+  if (cabins_.empty() || Time::frameCount % 300 == 0) {
+    const std::vector<ElevatorCntrl*> found = GameObject::FindObjectsOfType<ElevatorCntrl>();
+    cabins_.assign(found.begin(), found.end());
+  }
+  for (const Ref<ElevatorCntrl>& cabin : cabins_) {
+    ElevatorCntrl* el = cabin.get();
+    if (!el || Seen(el)) continue;
     const Vector3 look = Spot(el, 0.5f) + Vector3(0, 1.6f, 0);
     if (!bot.CanSee(bot.Eye(), bot.Forward(), look, el->gameObject())) continue;
     seen_.push_back(el);
@@ -42,14 +45,15 @@ void ElevatorSkill::Observe(PlayerBot& bot) {
 }
 
 bool ElevatorSkill::Seen(const ElevatorCntrl* el) const {
-  for (const ElevatorCntrl* s : seen_)
+  for (const Ref<ElevatorCntrl>& s : seen_)
     if (s == el) return true;
   return false;
 }
 
 ElevatorCntrl* ElevatorSkill::CabinAt(const Vector3& p) const {
-  for (ElevatorCntrl* el : cabins_)
-    if (IsAlive(el->gameObject()) && Flat(el->transform()->position(), p) < 1.5f) return el;
+  for (const Ref<ElevatorCntrl>& cabin : cabins_)
+    if (ElevatorCntrl* el = cabin.get(); el && Flat(el->transform()->position(), p) < 1.5f)
+      return el;
   return nullptr;
 }
 
@@ -72,7 +76,7 @@ bool ElevatorSkill::Act(PlayerBot& bot) {
   const bool hunted = bot.threatened() || (SmilerCntrl::Active && bot.AllLeversPulled());
   const bool calm =
       !hunted && (bs == BotState::Explore || bs == BotState::ToLever || bs == BotState::ToExit);
-  if (phase_ != Phase::Idle && (!cabin_ || !IsAlive(cabin_->gameObject()))) Abort("no cabin", 5);
+  if (phase_ != Phase::Idle && !cabin_) Abort("no cabin", 5);
 
   if (phase_ == Phase::Idle) {
     if (!calm || Time::time < notBefore_ || Time::time < nextCheck_ || seen_.empty()) return false;
@@ -109,7 +113,7 @@ bool ElevatorSkill::Act(PlayerBot& bot) {
     case Phase::Idle:
       return false;
     case Phase::Approach: {
-      const Vector3 front = Spot(cabin_, kFront);
+      const Vector3 front = Spot(cabin_.get(), kFront);
       if (Flat(feet, front) > 0.5f) {
         bot.GoTo(front, Flat(feet, front) > 10);
         return true;
@@ -130,7 +134,7 @@ bool ElevatorSkill::Act(PlayerBot& bot) {
       return true;
     }
     case Phase::Enter: {
-      const Vector3 in = Spot(cabin_, kInside);
+      const Vector3 in = Spot(cabin_.get(), kInside);
       if (cabin_->state == State::Riding) {
         Begin(Phase::Inside);
         return true;
@@ -153,7 +157,7 @@ bool ElevatorSkill::Act(PlayerBot& bot) {
     }
     case Phase::StepOut: {
       const bool inCabin = Flat(feet, cabin_->transform()->position()) < 1.2f;
-      const Vector3 out = Spot(cabin_, inCabin || cabin_->doorsOpened ? kDoorway : 4.2f);
+      const Vector3 out = Spot(cabin_.get(), inCabin || cabin_->doorsOpened ? kDoorway : 4.2f);
       if (Flat(feet, out) > 0.35f) {
         bot.GoTo(out, false);
         if (Time::time - phaseSince_ > 6) Abort("cannot step out", 30);

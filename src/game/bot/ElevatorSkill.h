@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "game/bot/BotSkill.h"
 
 namespace ns {
@@ -26,10 +27,10 @@ class ElevatorSkill : public BotSkill {
   ElevatorCntrl* CabinAt(const Vector3& p) const;
   bool Seen(const ElevatorCntrl* el) const;
 
-  std::vector<ElevatorCntrl*> cabins_;
-  std::vector<ElevatorCntrl*> seen_;
+  std::vector<Ref<ElevatorCntrl>> cabins_;
+  std::vector<Ref<ElevatorCntrl>> seen_;
   Phase phase_ = Phase::Idle;
-  ElevatorCntrl* cabin_ = nullptr;
+  Ref<ElevatorCntrl> cabin_;
   Vector3 goal_{0};
   float phaseSince_ = 0, startedAt_ = 0, nextCheck_ = 0, notBefore_ = 0;
   int retries_ = 0;

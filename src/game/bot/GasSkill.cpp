@@ -9,11 +9,10 @@
 namespace ns {
 
 void GasSkill::Observe(PlayerBot& bot) {
-  if (zone_) return;
+  if (!zone_.empty()) return;
   for (DistortionTrigger* z : GameObject::FindObjectsOfType<DistortionTrigger>())
     if (z->playerInside && z->coughPlayed && !z->hasKilled) {
       zone_ = z;
-      zoneObj_ = z->gameObject();
       if (!PickWayOut(bot)) {
         zone_ = nullptr;
         continue;
@@ -46,8 +45,9 @@ bool GasSkill::PickWayOut(PlayerBot& bot) {
 }
 
 bool GasSkill::Act(PlayerBot& bot) {
-  if (!zone_) return false;
-  if (!IsAlive(zoneObj_) || !zone_->playerInside || zone_->hasKilled) {
+  if (zone_.empty()) return false;
+  const DistortionTrigger* zone = zone_.get();
+  if (!zone || !zone->playerInside || zone->hasKilled) {
     zone_ = nullptr;
     Events::Emit("bot", {{"gas", "out"}});
     bot.Replan();

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "game/bot/BotSkill.h"
 
 namespace ns {
@@ -18,13 +19,12 @@ class GasSkill : public BotSkill {
   void Observe(PlayerBot& bot) override;
   bool Act(PlayerBot& bot) override;
 
-  bool escaping() const { return zone_ != nullptr; }
+  bool escaping() const { return !zone_.empty(); }
 
  private:
   bool PickWayOut(PlayerBot& bot);
 
-  DistortionTrigger* zone_ = nullptr;
-  GameObject* zoneObj_ = nullptr;  // to tell whether zone_ still exists
+  Ref<DistortionTrigger> zone_;  // set while escaping it, even once it is gone
   Vector3 out_{0};
 };
 

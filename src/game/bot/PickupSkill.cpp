@@ -19,7 +19,7 @@ float Flat(const Vector3& a, const Vector3& b) {
   return glm::length(Vector2(a.x - b.x, a.z - b.z));
 }
 
-bool Usable(GameObject* g) { return IsAlive(g) && g->activeInHierarchy(); }
+bool Usable(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ bool PickupSkill::Chased(PlayerBot& bot) const {
 }
 
 void PickupSkill::Drink(PlayerBot& bot) {
-  PlayerCntrl* p = bot.player;
+  PlayerCntrl* p = bot.player.get();
   const bool chased = Chased(bot);
   const bool started = chased && !chased_;
   chased_ = chased;
@@ -75,7 +75,7 @@ void PickupSkill::Observe(PlayerBot& bot) {
 }
 
 int PickupSkill::Choose(PlayerBot& bot) {
-  PlayerCntrl* p = bot.player;
+  PlayerCntrl* p = bot.player.get();
   const bool scannerEmpty = ScannerCntrl::Instance && !ScannerCntrl::Instance->BatteryActive();
   int best = -1;
   float bestLen = 1e9f;
@@ -102,7 +102,7 @@ int PickupSkill::Choose(PlayerBot& bot) {
 }
 
 bool PickupSkill::Fetch(PlayerBot& bot, Item& item) {
-  PlayerCntrl* p = bot.player;
+  PlayerCntrl* p = bot.player.get();
   const Vector3 at = item.obj->transform().position();
   // Stand a little short of it on our side, or in front of a machine.
   Vector3 stand =

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "game/bot/BotSkill.h"
 
 namespace ns {
@@ -11,11 +12,11 @@ namespace ns {
 // scanner has run empty.
 class PickupSkill : public BotSkill {
  public:
-  float bottleDetour = 14;  // path length worth walking for a bottle
+  float bottleDetour = 14;  // metres of path worth walking for a bottle
   float machineDetour = 22;
   float batteryDetour = 70;  // an empty scanner is worth a long walk
-  // A new chase calls for a drink below this much stamina, and more readily the more bottles
-  // are carried (each one adds drinkPerBottle); within a chase below drinkInChase.
+  // A new chase calls for a drink below this much stamina (0-100), and more readily the more
+  // bottles are carried (each one adds drinkPerBottle); within a chase below drinkInChase.
   float drinkAtChaseStart = 40;
   float drinkPerBottle = 12;
   float drinkInChase = 40;
@@ -28,7 +29,7 @@ class PickupSkill : public BotSkill {
  private:
   enum class Kind { Bottle, Battery, Machine };
   struct Item {
-    GameObject* obj = nullptr;
+    Ref<GameObject> obj;
     Kind kind = Kind::Bottle;
     Vector3 aim{0};
     bool done = false;  // an empty machine, or one that could not be reached

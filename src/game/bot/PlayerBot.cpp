@@ -19,7 +19,16 @@ namespace {
 
 constexpr float kTurnPerFrame = 9;  // degrees: quick, but a hand on a mouse
 constexpr float kPitchPerFrame = 5;
-constexpr float kUseDistance = 1.4f;  // close enough to the stand point to start using
+constexpr float kUseDistance = 1.4f;       // close enough to the stand point to start using
+constexpr float kLookInterval = 0.2f;      // seconds between looks around
+constexpr float kMinHiddenTime = 2;        // seconds in a cabinet before thinking of leaving
+constexpr float kChaseMemory = 3;          // seconds a sign of the Smiler still means a chase
+constexpr float kFleeRepick = 3;           // seconds before another flight point is chosen
+constexpr int kUseAttempts = 3;            // failed uses from one spot before moving it
+constexpr float kStandJitter = 0.5f;       // metres the stand point moves then, either way
+constexpr float kFleePointReached = 1.5f;  // metres
+constexpr float kRunBeyond = 10;           // metres to a goal from which the bot runs anyway
+constexpr float kLingerAfterPull = 0.5f;   // seconds to watch a lever go down
 
 float YawTo(const Vector3& from, const Vector3& to) {
   return std::atan2(to.x - from.x, to.z - from.z) * Mathf::Rad2Deg;
@@ -164,8 +173,8 @@ void PlayerBot::Observe() {
   // A lever whose handle is down (no longer usable) needs nothing more.
   const int interact = LayerMask::NameToLayer("Interact");
   for (Known& k : levers_)
-    if (!k.done && IsAlive(k.obj) && k.obj->layer != interact &&
-        Flat(k.obj->transform().position(), Feet()) < viewDistance)
+    if (GameObject* lever = k.obj.get(); !k.done && lever && lever->layer != interact &&
+                                         Flat(lever->transform().position(), Feet()) < viewDistance)
       k.done = true;
   // Exploration points come into view or get walked past.
   for (size_t i = 0; i < explorePoints.size(); ++i) {
@@ -235,7 +244,7 @@ int PlayerBot::NearestOpen(const std::vector<Known>& list, float maxPath) {
   int best = -1;
   float bestLen = maxPath;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].done || !IsAlive(list[i].obj)) continue;
+    if (list[i].done || !list[i].obj) continue;
     if (Flat(list[i].stand, Feet()) > bestLen) continue;
     const float len = PathLength(Feet(), list[i].stand);
     if (len < bestLen) {
@@ -299,7 +308,7 @@ bool PlayerBot::UseTarget(const Known& k) {
   GameObject* under = player->InteractObj();
   bool onTarget = false;
   for (const Transform* t = under ? &under->transform() : nullptr; t; t = t->parent())
-    onTarget |= t->gameObject() == k.obj;
+    onTarget |= k.obj == t->gameObject();
   if (onTarget && std::fabs(yawErr) < 12) {
     PressInteract();
     return true;
@@ -351,46 +360,65 @@ void PlayerBot::ChooseGoal() {
 }
 
 void PlayerBot::Update() {
+  bool inLocker = false;
+  if (!Ready(inLocker)) return;
+  const bool threat = LookAndListen();
+  if (inLocker) {
+    StayHidden();
+    return;
+  }
+  if (state_ == BotState::InCabinet) SetState(BotState::Explore, "calm");
+  EscapeSmiler();
+  if (state_ != BotState::ToCabinet && state_ != BotState::Flee) ChooseGoal();
+  for (const auto& skill : skills_)
+    if (skill->Act(*this)) return;
+  Pursue(threat);
+}
+
+void PlayerBot::Still(bool releaseAll) {
+  if (releaseAll) {
+    input_.ReleaseAll();
+    input_.SetAxes(0, 0);
+  } else {
+    input_.SetAxes(0, 0);
+    input_.Release(KeyCode::LeftShift);
+  }
+}
+
+bool PlayerBot::Ready(bool& inLocker) {
   input_.Release(KeyCode::E);
   if (interactHeld_) {
     interactHeld_ = false;
-    return;  // let the release be seen before anything else is pressed
+    return false;  // let the release be seen before anything else is pressed
   }
-  if (!player || !IsAlive(player->gameObject())) {
+  if (!player) {
     player = PlayerCntrl::Instance;
-    if (!player) return;
+    if (!player) return false;
   }
-  if (state_ == BotState::Done) {
-    input_.ReleaseAll();
-    input_.SetAxes(0, 0);
-    return;
-  }
-  if (player->IsDead()) {
-    input_.ReleaseAll();
-    input_.SetAxes(0, 0);
+  if (state_ == BotState::Done || player->IsDead()) {
+    Still(true);
     SetState(BotState::Done, "dead");
-    return;
+    return false;
   }
   if (explored_.size() != explorePoints.size()) explored_.assign(explorePoints.size(), false);
-
-  const bool inLocker = player->IsInLocker();
+  inLocker = player->IsInLocker();
   if (!player->ControlsEnabled() && !inLocker) {
-    // The intro, a cabinet's door moving, a teleport: hands off.
-    input_.SetAxes(0, 0);
-    input_.Release(KeyCode::LeftShift);
-    return;
+    Still(false);  // the intro, a cabinet's door moving, a teleport: hands off
+    return false;
   }
   if (state_ == BotState::WaitIntro) SetState(BotState::Explore, "awake");
   if (Time::time < lingerUntil_) {
-    input_.SetAxes(0, 0);
-    input_.Release(KeyCode::LeftShift);
-    return;
+    Still(false);
+    return false;
   }
+  return true;
+}
 
+bool PlayerBot::LookAndListen() {
   if (Time::time >= nextLook_) {
     Observe();
     for (const auto& skill : skills_) skill->Observe(*this);
-    nextLook_ = Time::time + 0.2f;
+    nextLook_ = Time::time + kLookInterval;
   }
   bool audible = false;
   const bool threat = SmilerThreat(audible);
@@ -400,31 +428,33 @@ void PlayerBot::Update() {
   }
   if (threat) lastSmilerSign_ = Time::time;
   if (mustHide_ && Time::time - mustHideAt_ > calmTime) mustHide_ = false;
+  return threat;
+}
 
-  if (inLocker) {
-    input_.SetAxes(0, 0);
-    if (state_ != BotState::InCabinet) {
-      SetState(BotState::InCabinet, "hidden");
-      hiddenSince_ = Time::time;
-      leaving_ = false;
-    }
-    // Out again once it has been quiet for a while; the door takes a moment to open. After the
-    // last lever the Smiler hunts to the end and waits outside: only the exit saves us then.
-    bool keep = false;
-    for (const auto& skill : skills_) keep |= skill->KeepHidden(*this);
-    const bool calm = AllLeversPulled() || Time::time - lastSmilerSign_ > calmTime;
-    if (!leaving_ && !keep && calm && Time::time - hiddenSince_ > 2) {
-      PressInteract();
-      leaving_ = true;
-    }
-    return;
+void PlayerBot::StayHidden() {
+  input_.SetAxes(0, 0);
+  if (state_ != BotState::InCabinet) {
+    SetState(BotState::InCabinet, "hidden");
+    hiddenSince_ = Time::time;
+    leaving_ = false;
   }
-  if (state_ == BotState::InCabinet) SetState(BotState::Explore, "calm");
+  // Out again once it has been quiet for a while; the door takes a moment to open. After the
+  // last lever the Smiler hunts to the end and waits outside: only the exit saves us then.
+  bool keep = false;
+  for (const auto& skill : skills_) keep |= skill->KeepHidden(*this);
+  const bool calm = AllLeversPulled() || Time::time - lastSmilerSign_ > calmTime;
+  if (!leaving_ && !keep && calm && Time::time - hiddenSince_ > kMinHiddenTime) {
+    PressInteract();
+    leaving_ = true;
+  }
+}
 
+void PlayerBot::EscapeSmiler() {
   // A chase before the last lever: hide if a cabinet is close, else run away from it; after
-  // the last lever there is no hiding from it, only the exit.
+  // the last lever there is no hiding from it, only the exit. A threat seen or heard now is a
+  // sign now (LookAndListen), so the time since the last sign covers both.
   const bool chased =
-      (!AllLeversPulled() || mustHide_) && (threat || Time::time - lastSmilerSign_ < 3);
+      (!AllLeversPulled() || mustHide_) && Time::time - lastSmilerSign_ < kChaseMemory;
   if (chased && state_ != BotState::ToCabinet) {
     int cab = NearestOpen(cabinets_, mustHide_ ? 1e8f : cabinetReach);
     // Not one that means running into its arms.
@@ -436,7 +466,7 @@ void PlayerBot::Update() {
       SetState(BotState::ToCabinet, "smiler");
     } else if (state_ != BotState::Flee || Time::time >= nextFleePick_) {
       fleeTarget_ = FleePoint();
-      nextFleePick_ = Time::time + 3;
+      nextFleePick_ = Time::time + kFleeRepick;
       SetTarget(nullptr, -1);
       path_.clear();
       SetState(BotState::Flee, "smiler");
@@ -445,44 +475,32 @@ void PlayerBot::Update() {
   if ((state_ == BotState::ToCabinet || state_ == BotState::Flee) && !chased &&
       Time::time - lastSmilerSign_ > calmTime)
     state_ = BotState::Explore;
-  if (state_ != BotState::ToCabinet && state_ != BotState::Flee) ChooseGoal();
-  for (const auto& skill : skills_)
-    if (skill->Act(*this)) return;
+}
 
+void PlayerBot::Pursue(bool threat) {
   Known* target = Target();
   Vector3 goal;
   if (target) {
-    if (!IsAlive(target->obj)) {
+    if (!target->obj) {
       target->done = true;
       return;
     }
     goal = target->stand;
-    if (useAttempts_ > 3) {
+    if (useAttempts_ > kUseAttempts) {
       // Not usable from that spot: try a slightly different one.
       useAttempts_ = 0;
       target->stand = NavGrid::ClosestWalkable(
-          target->stand + Vector3(Random::Range(-0.5f, 0.5f), 0, Random::Range(-0.5f, 0.5f)));
+          target->stand + Vector3(Random::Range(-kStandJitter, kStandJitter), 0,
+                                  Random::Range(-kStandJitter, kStandJitter)));
       path_.clear();
     }
     if (Flat(Feet(), goal) < kUseDistance) {
-      const bool wasLever = targetList_ == &levers_;
-      if (UseTarget(*target) && wasLever) {
-        target->done = true;
-        ++pulledCount_;
-        lingerUntil_ = Time::time + 0.5f;
-        // In the modes with the Smiler the noise brings it here: get away from the lever.
-        if (GameData::data && (GameData::data->gameMode == 1 || GameData::data->gameMode == 3) &&
-            !AllLeversPulled()) {
-          lastSmilerSign_ = Time::time;
-          smilerAt_ = target->obj->transform().position();
-        }
-        Events::Emit("bot", {{"pulled", target->obj->name}});
-      }
+      UseAndLinger(*target);
       return;
     }
   } else if (state_ == BotState::Flee && fleeTarget_ >= 0) {
     goal = explorePoints[size_t(fleeTarget_)];
-    if (Flat(goal, Feet()) < 1.5f) nextFleePick_ = 0;
+    if (Flat(goal, Feet()) < kFleePointReached) nextFleePick_ = 0;
   } else if (exploreTarget_ >= 0) {
     goal = explorePoints[size_t(exploreTarget_)];
   } else {
@@ -491,7 +509,22 @@ void PlayerBot::Update() {
   }
   const bool hurry =
       threat || AllLeversPulled() || state_ == BotState::Flee || state_ == BotState::ToCabinet;
-  GoTo(goal, hurry || Flat(Feet(), goal) > 10.f);
+  GoTo(goal, hurry || Flat(Feet(), goal) > kRunBeyond);
+}
+
+void PlayerBot::UseAndLinger(Known& target) {
+  const bool wasLever = targetList_ == &levers_;
+  if (!UseTarget(target) || !wasLever) return;
+  target.done = true;
+  ++pulledCount_;
+  lingerUntil_ = Time::time + kLingerAfterPull;
+  // In the modes with the Smiler the noise brings it here: get away from the lever.
+  if (GameData::data && (GameData::data->gameMode == 1 || GameData::data->gameMode == 3) &&
+      !AllLeversPulled()) {
+    lastSmilerSign_ = Time::time;
+    smilerAt_ = target.obj->transform().position();
+  }
+  Events::Emit("bot", {{"pulled", target.obj->name}});
 }
 
 void PlayerBot::GoTo(const Vector3& goal, bool run) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/input/Input.h"
 #include "game/bot/BotSkill.h"
 
@@ -21,16 +22,16 @@ class PlayerBot : public Component {
  public:
   enum class BotState { WaitIntro, Explore, ToLever, ToExit, ToCabinet, InCabinet, Flee, Done };
 
-  PlayerCntrl* player = nullptr;
+  Ref<PlayerCntrl> player;
   // Places worth walking to while looking for things (room middles, corridor bends), set by
   // the scene from the level's layout.
   std::vector<Vector3> explorePoints;
-  float viewDistance = 22;
+  float viewDistance = 22;         // metres
   float viewHalfAngle = 70;        // degrees either side of the view direction
-  float hideDistance = 20;         // a Smiler seen this close sends the bot to a cabinet
-  float cabinetReach = 20;         // how far a cabinet may be for hiding to be worth it
-  float stepHearingDistance = 13;  // its steps and breath carry this far
-  float hearingDistance = 30;      // the chase can be heard this far
+  float hideDistance = 20;         // metres: a Smiler seen this close sends the bot to a cabinet
+  float cabinetReach = 20;         // metres of path a cabinet may be for hiding to be worth it
+  float stepHearingDistance = 13;  // metres its steps and breath carry
+  float hearingDistance = 30;      // metres the chase can be heard
   float calmTime = 8;  // seconds without seeing or hearing the Smiler before leaving a cabinet
 
   BotState state() const { return state_; }
@@ -80,13 +81,21 @@ class PlayerBot : public Component {
 
  private:
   struct Known {
-    GameObject* obj = nullptr;
+    Ref<GameObject> obj;
     Vector3 stand{0};   // where to stand to use it
     Vector3 aim{0};     // where to look when using it
     bool done = false;  // a pulled lever, or a cabinet found unusable
   };
 
   void SetState(BotState s, const std::string& why);
+  // The frame's steps, in order.
+  bool Ready(bool& inLocker);  // false while the bot must keep its hands off (or is done)
+  bool LookAndListen();        // whether the Smiler is seen or heard now
+  void StayHidden();
+  void EscapeSmiler();
+  void Pursue(bool threat);  // walk to the target or the place to explore, and use it there
+  void UseAndLinger(Known& target);
+  void Still(bool releaseAll);  // stand still, run key up (every key with releaseAll)
   void Observe();
   bool SmilerThreat(bool& audible);
   int FleePoint() const;

@@ -8,7 +8,7 @@ namespace ns {
 // far, and stays inside while the lights still flicker.
 class SmilingSkill : public BotSkill {
  public:
-  float hearingDistance = 30;
+  float hearingDistance = 30;  // metres
 
   const char* name() const override { return "smiling"; }
   void Observe(PlayerBot& bot) override;

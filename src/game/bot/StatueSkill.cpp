@@ -25,8 +25,8 @@ float Flat(const Vector3& a, const Vector3& b) {
 }  // namespace
 
 GameObject* StatueSkill::Statue() {
-  if (!statue_ || !IsAlive(statue_)) statue_ = GameObject::FindWithTag("Statue");
-  return statue_;
+  if (!statue_) statue_ = GameObject::FindWithTag("Statue");
+  return statue_.get();
 }
 
 bool StatueSkill::Shown(GameObject* statue) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "game/bot/BotSkill.h"
 
 namespace ns {
@@ -34,7 +35,7 @@ class StatueSkill : public BotSkill {
   Vector3 Retreat(PlayerBot& bot, const Vector3& away) const;
   void Walk(PlayerBot& bot, const Vector3& dir, bool run);
 
-  GameObject* statue_ = nullptr;
+  Ref<GameObject> statue_;
   Vector3 lastPos_{0};
   Vector3 aimAt_{0};    // where to look: at it, or where it will come from
   Vector3 retreat_{0};  // the way back from it, chosen five times a second

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Events.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -18,6 +19,11 @@
 #include "game/core/SubtitleCntrl.h"
 
 namespace ns {
+
+namespace {
+[[maybe_unused]] const bool kClassState =
+    ClassState::Keep(GameManager::CompletionTime, GameManager::LeverCount);
+}  // namespace
 
 namespace {
 

@@ -77,16 +77,16 @@ void ScannerCntrl::Update() {
     c = Color(c.r + (1 - c.r) * f, c.g - c.g * f, c.b - c.b * f, c.a - c.a * f);
   }
 
-  if (exitMarkEnabled && exit && exitMark && IsAlive(exit->gameObject()))
-    UpdateMarkPos(exit, exitMark, SqrFlatDistanceToCam(exit->position()), -1);
+  if (Transform* e = exit.get(); exitMarkEnabled && e && exitMark)
+    UpdateMarkPos(e, exitMark, SqrFlatDistanceToCam(e->position()), -1);
   for (const LeverMark& m : leverMarks)
-    if (m.objT && m.markT && IsAlive(m.objT->gameObject()))
-      UpdateMarkPos(m.objT, m.markT, SqrFlatDistanceToCam(m.objT->position()), -1);
+    if (Transform* lever = m.objT.get(); lever && m.markT)
+      UpdateMarkPos(lever, m.markT, SqrFlatDistanceToCam(lever->position()), -1);
 
   for (int i = 0; i < kMonsterSlots; ++i) {
-    Transform* t = monsters[size_t(i)];
+    Transform* t = monsters[size_t(i)].get();
     const bool* flag = monsterActive[size_t(i)];
-    if (!t || !flag || !*flag || !IsAlive(t->gameObject())) continue;
+    if (!t || !flag || !*flag) continue;
     const float d2 = SqrFlatDistanceToCam(t->position());
     if (d2 > maxEnemyDistance) continue;
     if (Time::time < prevBeepTime[size_t(i)] + beepDelay[size_t(i)]) continue;

@@ -7,13 +7,14 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/UI.h"
 
 namespace ns {
 
 // One lever shown on the radar.
 struct LeverMark {
-  Transform* objT = nullptr;
+  Ref<Transform> objT;
   GameObject* markObj = nullptr;
   RectTransform* markT = nullptr;
 };
@@ -27,7 +28,7 @@ class ScannerCntrl : public Component, public SingleInstance<ScannerCntrl> {
   float rotSpeed = 1;
   GameObject* model = nullptr;
   // Index 0 the Smiler, 1 the Statue, 2 the Smiling; a missing one stays null.
-  std::array<Transform*, kMonsterSlots> monsters{};
+  std::array<Ref<Transform>, kMonsterSlots> monsters{};
   Text* timeTxt = nullptr;
   Text* batteryTxt = nullptr;
   Image* batteryPP = nullptr;
@@ -102,7 +103,7 @@ class ScannerCntrl : public Component, public SingleInstance<ScannerCntrl> {
   bool isActive = false;
   bool lockState = true;
   bool batteryActive = true;
-  Transform* exit = nullptr;
+  Ref<Transform> exit;
   std::vector<LeverMark> leverMarks;
   bool exitMarkEnabled = false;
 };

@@ -12,14 +12,16 @@ void BillboardCntrl::Start() {
 void BillboardCntrl::LateUpdate() {
   if (!trans) return;
   // A camera made after this object started (a scene built in steps) is picked up here.
-  if (!cam || !IsAlive(cam->gameObject())) {
+  Transform* eye = cam.get();
+  if (!eye) {
     Camera* c = Camera::main();
-    cam = c ? c->transform() : nullptr;
-    if (!cam) return;
+    eye = c ? c->transform() : nullptr;
+    cam = eye;
+    if (!eye) return;
   }
-  const Vector3 to = cam->position() - trans->position();
+  const Vector3 to = eye->position() - trans->position();
   if (Vec3::SqrMagnitude(to) < 1e-10f) return;
-  trans->LookAt(cam->position());
+  trans->LookAt(eye->position());
 }
 
 }  // namespace ns

@@ -1,12 +1,13 @@
 #pragma once
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 namespace ns {
 
 // Keeps its object's forward axis pointed at the main camera.
 class BillboardCntrl : public Component {
  public:
-  Transform* cam = nullptr;
+  Ref<Transform> cam;
   Transform* trans = nullptr;
 
   void Start() override;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UINavigation.h"
 
 namespace ns {
+
+const bool MenuPanel::classState_ = ClassState::Keep(escapeFrame_, keyFrame_);
 
 std::vector<MenuPanel*>& MenuPanel::Open() {
   static std::vector<MenuPanel*> open;

@@ -27,6 +27,7 @@ class MenuPanel : public Component {
   static std::vector<MenuPanel*>& Open();
   static inline long long escapeFrame_ = -1;
   static inline long long keyFrame_ = -1;
+  static const bool classState_;  // the stamps go back to -1 with the frame count
 };
 
 }  // namespace ns

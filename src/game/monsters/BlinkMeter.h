@@ -16,8 +16,8 @@ class BlinkMeter : public Component {
   Image* progressBar = nullptr;
   Text* timerTxt = nullptr;
   GameObject* blinkPanel = nullptr;  // full screen, shown while the eyes are shut
-  float blinkCooldown = 4;
-  float blinkTime = 0.35f;
+  float blinkCooldown = 4;           // seconds of game time between blinks
+  float blinkTime = 0.35f;           // seconds the eyes stay shut
 
   static inline BlinkMeter* Instance = nullptr;
 

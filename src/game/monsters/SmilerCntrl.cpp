@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Events.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -14,6 +15,10 @@
 #include "game/player/PlayerCntrl.h"
 
 namespace ns {
+
+namespace {
+[[maybe_unused]] const bool kClassState = ClassState::Keep(SmilerCntrl::Active);
+}  // namespace
 
 const char* SmilerCntrl::StateName(AIState s) {
   switch (s) {
@@ -54,7 +59,7 @@ void SmilerCntrl::Start() {
 }
 
 Transform* SmilerCntrl::PlayerTransform() const {
-  if (player_ && IsAlive(player_->gameObject())) return player_;
+  if (Transform* p = player_.get()) return p;
   return PlayerCntrl::Instance ? PlayerCntrl::Instance->transform() : nullptr;
 }
 
@@ -326,7 +331,8 @@ void StepIntoView(Transform* self, Transform* eye, Transform* face, uint32_t mas
 
 void SmilerCntrl::KillPlayer() {
   ChangeState(AIState::Disabled, false);
-  Transform* look = playerCam_ ? playerCam_ : PlayerTransform();
+  Transform* look = playerCam_.get();
+  if (!look) look = PlayerTransform();
   if (look && trans_) {
     StepIntoView(trans_, look, jumpscarePoint, raycastLayerMask);
     Vector3 target(look->position().x, trans_->position().y, look->position().z);

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 
@@ -26,19 +27,19 @@ class SmilerCntrl : public Component {
   GameObject* blobShadow = nullptr;
   Animator* anim = nullptr;
   AudioSource* walkAudio = nullptr;
-  float visionDistance = 15;
-  float hearingDistance = 30;
-  float normalSpeed = 3;
+  float visionDistance = 15;   // metres, the sight ray's length
+  float hearingDistance = 30;  // metres, straight line (not squared)
+  float normalSpeed = 3;       // metres per second, the nav agent's speed in each state
   float alertedSpeed = 3.5f;
   float chaseSpeed = 4.5f;
   float fleeSpeed = 4.5f;
-  float normalAnimSpeed = 1.5f;
+  float normalAnimSpeed = 1.5f;  // playback rate of the walk, 1 as authored
   float alertedAnimSpeed = 2;
   float chaseAnimSpeed = 2.5f;
   float fleeAnimSpeed = 2.5f;
-  float chaseTime = 15;
-  Vector2 waitingTime{0, 0};
-  float activateTime = 1;
+  float chaseTime = 15;       // seconds of game time a chase lasts unless renewed
+  Vector2 waitingTime{0, 0};  // seconds at a patrol point, both ends possible
+  float activateTime = 1;     // seconds of game time from the level's start
   uint32_t raycastLayerMask = LayerMask::DefaultRaycastLayers;
   Transform* jumpscarePoint = nullptr;
   AudioClipPtr chaseClip;
@@ -48,7 +49,7 @@ class SmilerCntrl : public Component {
   std::vector<AudioClipPtr> stepClips;
   // Our objects stand on their feet: the sight ray runs this high above both ends, so that it
   // travels at chest height rather than along the floor.
-  float sightHeight = 1;
+  float sightHeight = 1;  // metres
 
   static inline SmilerCntrl* Instance = nullptr;
   // True from the first activation on, for the rest of the level.
@@ -111,8 +112,8 @@ class SmilerCntrl : public Component {
 
   NavAgent* agent_ = nullptr;
   AudioSource* sfx_ = nullptr;
-  Transform* player_ = nullptr;
-  Transform* playerCam_ = nullptr;
+  Ref<Transform> player_;
+  Ref<Transform> playerCam_;
   Transform* trans_ = nullptr;
   AIState state_ = AIState::Disabled;
   int pathPointId_ = -1;

@@ -1,5 +1,6 @@
 #include "game/monsters/SmilingCntrl.h"
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Events.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -11,6 +12,10 @@
 #include "game/player/PlayerCntrl.h"
 
 namespace ns {
+
+namespace {
+[[maybe_unused]] const bool kClassState = ClassState::Keep(SmilingCntrl::Active);
+}  // namespace
 
 using S = SmilingCntrl::SmilingAIState;
 
@@ -50,7 +55,7 @@ void SmilingCntrl::Start() {
 }
 
 Transform* SmilingCntrl::PlayerTransform() const {
-  if (player_ && IsAlive(player_->gameObject())) return player_;
+  if (Transform* p = player_.get()) return p;
   return PlayerCntrl::Instance ? PlayerCntrl::Instance->transform() : nullptr;
 }
 

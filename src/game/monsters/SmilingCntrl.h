@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 
@@ -22,10 +23,10 @@ class SmilingCntrl : public Component {
   // Scene references and tuning.
   std::vector<Transform*> spawnPoints;
   GameObject* model = nullptr;
-  float chaseSpeed = 10;
+  float chaseSpeed = 10;  // metres per second, the nav agent's speed in each state
   float nearbySpeed = 10;
   Vector2 chaseTimeoutRand{30, 60};  // seconds, both ends possible
-  // Compared with the squared horizontal distance: 10 switches at about 3.16 m.
+  // Square metres: compared with the squared horizontal distance, 10 switches at about 3.16 m.
   float nearbyDistance = 10;
   Transform* jumpscarePoint = nullptr;
   AudioClipPtr chaseClip;
@@ -70,7 +71,7 @@ class SmilingCntrl : public Component {
 
   NavAgent* agent_ = nullptr;
   AudioSource* sfx_ = nullptr;
-  Transform* player_ = nullptr;
+  Ref<Transform> player_;
   Transform* trans_ = nullptr;
   SmilingAIState state_ = SmilingAIState::Disabled;
   bool reportedNoPoints_ = false;

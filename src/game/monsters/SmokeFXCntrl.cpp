@@ -1,11 +1,16 @@
 #include "game/monsters/SmokeFXCntrl.h"
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Events.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/core/SubtitleCntrl.h"
 #include "game/monsters/SmokeFXTrigger.h"
 
 namespace ns {
+
+namespace {
+[[maybe_unused]] const bool kClassState = ClassState::Keep(SmokeFXCntrl::PosId);
+}  // namespace
 
 void SmokeFXCntrl::Awake() {
   Instance = this;
@@ -31,7 +36,7 @@ void SmokeFXCntrl::Activate(SmokeFXTrigger* sender, int32_t id, Transform* pos,
                             const Color& smokeColor, bool dangerous) {
   if (id == PosId) return;
   TakeParts();
-  if (activeTrigger && IsAlive(activeTrigger->gameObject())) activeTrigger->Deactivate();
+  if (SmokeFXTrigger* previous = activeTrigger.get()) previous->Deactivate();
   if (ps) ps->Stop(true, true);
   PosId = id;
   if (pos) t->SetPositionAndRotation(pos->position(), pos->rotation());

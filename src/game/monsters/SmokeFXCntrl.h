@@ -3,6 +3,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 namespace ns {
 
@@ -19,7 +20,7 @@ class SmokeFXCntrl : public Component {
   static inline int32_t PosId = -1;
 
   AudioClipPtr burstClip;  // may be empty
-  SmokeFXTrigger* activeTrigger = nullptr;
+  Ref<SmokeFXTrigger> activeTrigger;
 
   // Bursts at pos (position and direction). Nothing happens when the smoke already bursts at
   // the place with this id.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Events.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -15,6 +16,10 @@
 #include "game/player/PlayerCntrl.h"
 
 namespace ns {
+
+namespace {
+[[maybe_unused]] const bool kClassState = ClassState::Keep(StatueCntrl::Active);
+}  // namespace
 
 const char* StatueCntrl::StateName(StatueAIState s) {
   switch (s) {
@@ -40,8 +45,9 @@ void StatueCntrl::Start() {
   trans_ = transform();
   agent_ = GetComponent<NavAgent>();
   player_ = PlayerCntrl::Instance ? PlayerCntrl::Instance->transform() : nullptr;
-  cam_ = Camera::main();
-  playerCam_ = cam_ ? cam_->transform() : nullptr;
+  Camera* cam = Camera::main();
+  cam_ = cam;
+  playerCam_ = cam ? cam->transform() : nullptr;
   Active = false;
   Show(false);
   if (agent_) agent_->SetEnabled(false);
@@ -69,14 +75,15 @@ void StatueCntrl::ScheduleSearch() {
 }
 
 Transform* StatueCntrl::PlayerTransform() const {
-  if (player_ && IsAlive(player_->gameObject())) return player_;
+  if (Transform* p = player_.get()) return p;
   return PlayerCntrl::Instance ? PlayerCntrl::Instance->transform() : nullptr;
 }
 
 Camera* StatueCntrl::MainCamera() const {
-  if (cam_ && IsAlive(cam_->gameObject())) return cam_;
-  cam_ = Camera::main();
-  return cam_;
+  if (Camera* c = cam_.get()) return c;
+  Camera* c = Camera::main();
+  cam_ = c;
+  return c;
 }
 
 void StatueCntrl::StartSearch() {
@@ -166,12 +173,14 @@ void StatueCntrl::Update() {
 
 bool StatueCntrl::CheckPlayerRaycast(Transform* rp) const {
   if (!rp) return false;
-  if (!playerCam_ || !IsAlive(playerCam_->gameObject())) {
+  Transform* eye = playerCam_.get();
+  if (!eye) {
     Camera* c = MainCamera();
     if (!c) return false;
-    const_cast<StatueCntrl*>(this)->playerCam_ = c->transform();
+    eye = c->transform();
+    const_cast<StatueCntrl*>(this)->playerCam_ = eye;
   }
-  const Vector3 from = playerCam_->position();
+  const Vector3 from = eye->position();
   const Vector3 v = rp->position() - from;
   const float d = Vec3::Magnitude(v);
   if (d < 0.1f) return true;
@@ -241,8 +250,8 @@ void StatueCntrl::KillPlayer() {
     agent_->SetVelocity(Vec3::zero);
     agent_->SetEnabled(false);
   }
-  if (playerCam_ && trans_) {
-    const Vector3 target(playerCam_->position().x, trans_->position().y, playerCam_->position().z);
+  if (Transform* eye = playerCam_.get(); eye && trans_) {
+    const Vector3 target(eye->position().x, trans_->position().y, eye->position().z);
     if (Vec3::SqrMagnitude(target - trans_->position()) > 1e-8f) trans_->LookAt(target);
   }
   if (anim) anim->Play("Pose_13");

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
@@ -34,12 +35,12 @@ class StatueCntrl : public Component {
   Animator* anim = nullptr;
   std::vector<Transform*> raycastPoints;
   AudioSource* walkAudio = nullptr;
-  float searchSpeed = 5;
+  float searchSpeed = 5;  // metres per second, the nav agent's speed in each state
   float chaseSpeed = 10;
-  float blinkSpeed = 25;
-  float poseChangeDelay = 2;
-  Vector2 chaseTime{10, 15};
-  Vector2 chaseTimeoutRand{30, 60};
+  float blinkSpeed = 25;             // while the player's eyes are shut
+  float poseChangeDelay = 2;         // seconds of game time between poses
+  Vector2 chaseTime{10, 15};         // seconds a chase lasts, both ends possible
+  Vector2 chaseTimeoutRand{30, 60};  // seconds between chases, both ends possible
   uint32_t raycastLayerMask = LayerMask::DefaultRaycastLayers;
   Transform* jumpscarePoint = nullptr;
   std::vector<AudioClipPtr> walkClips;
@@ -93,10 +94,10 @@ class StatueCntrl : public Component {
   Camera* MainCamera() const;
 
   NavAgent* agent_ = nullptr;
-  Transform* player_ = nullptr;
-  Transform* playerCam_ = nullptr;
+  Ref<Transform> player_;
+  Ref<Transform> playerCam_;
   Transform* trans_ = nullptr;
-  mutable Camera* cam_ = nullptr;
+  mutable Ref<Camera> cam_;
   StatueAIState state_ = StatueAIState::Disabled;
   bool isPlayerRaycast_ = false;
   bool isPlayerLooking_ = false;

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/ClassState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Events.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,12 @@
 #include "game/platform/AdsRewardedController.h"
 
 namespace ns {
+
+namespace {
+[[maybe_unused]] const bool kClassState =
+    ClassState::Keep(HalvornSDK::IsInit, HalvornSDK::IsRus, HalvornSDK::IsAuth,
+                     HalvornSDK::IsMobile, HalvornSDK::IsPromoActive);
+}  // namespace
 
 namespace {
 

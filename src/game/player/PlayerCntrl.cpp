@@ -156,8 +156,9 @@ void PlayerCntrl::Heartbeat() {
   bool near = false;
   if (PlayerLinks::SmilerActive() && PlayerLinks::SmilerPosition(smiler)) {
     Vector3 p = trans->position();
-    float dx = smiler.x - p.x, dz = smiler.z - p.z;
-    near = dx * dx + dz * dz <= heartbeatDistance;
+    const float dx = smiler.x - p.x, dz = smiler.z - p.z;
+    const float sqrFlatDistance = dx * dx + dz * dz;
+    near = sqrFlatDistance <= heartbeatDistance;  // both squared
   }
   if (near) {
     if (!heartbeatAudio->isPlaying()) heartbeatAudio->Play();

@@ -7,6 +7,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
@@ -49,7 +50,7 @@ class PlayerCntrl : public Component, public SingleInstance<PlayerCntrl> {
   std::vector<AudioClipPtr> stepClips;
   AudioClipPtr pickupClip, sodaClip, audioGlitchClip;
   AudioSource* heartbeatAudio = nullptr;
-  float heartbeatDistance = 30;
+  float heartbeatDistance = 30;  // square metres: against the squared distance, 30 is ~5.5 m
   Text* awCounter = nullptr;
   std::array<Transform*, 3> dustFXSpawns{nullptr, nullptr, nullptr};
   float jumpscareTime = 1.5f;
@@ -96,7 +97,7 @@ class PlayerCntrl : public Component, public SingleInstance<PlayerCntrl> {
   int AWCount() const { return awCount; }
   float CamX() const { return camX; }
   float CamY() const { return camY; }
-  GameObject* InteractObj() const { return interactObj; }
+  GameObject* InteractObj() const { return interactObj.get(); }
   bool IsMobile() const { return isMobile; }
   CharacterController* Controller() const { return characterController; }
 
@@ -123,7 +124,7 @@ class PlayerCntrl : public Component, public SingleInstance<PlayerCntrl> {
   void EnterCabinet(CabinetCntrl* cabinet);
   void LeaveCabinet(CabinetCntrl* cabinet);
   Routine DeathSequence(Transform* jumpscarePos, bool jumpscare, int deathAnimId);
-  Routine TeleportSequence(Transform* pos);
+  Routine TeleportSequence(Ref<Transform> pos);
 
   CharacterController* characterController = nullptr;
   Transform* trans = nullptr;
@@ -132,7 +133,7 @@ class PlayerCntrl : public Component, public SingleInstance<PlayerCntrl> {
   bool isMobile = false;
   float camX = 0;
   float camY = 0;
-  GameObject* interactObj = nullptr;
+  Ref<GameObject> interactObj;
   float moveSpeed = 0;
   bool isWalking = false;
   bool isRunning = false;

@@ -30,27 +30,27 @@ void PlayerCntrl::InteractionCheck() {
   GameObject* hitObj = hit && hit->transform ? hit->transform->gameObject() : nullptr;
   if (hitObj && (LayerMask::Bit(hitObj->layer) & interactableLayer)) {
     if (hitObj != interactObj) {
-      SetHighlight(interactObj, false);
+      SetHighlight(interactObj.get(), false);
       interactObj = hitObj;
-      SetHighlight(interactObj, true);
+      SetHighlight(interactObj.get(), true);
     }
   } else {
-    SetHighlight(interactObj, false);
+    SetHighlight(interactObj.get(), false);
     interactObj = nullptr;
   }
   RefreshInteractState();
 }
 
 void PlayerCntrl::DropInteractObj() {
-  SetHighlight(interactObj, false);
+  SetHighlight(interactObj.get(), false);
   interactObj = nullptr;
   RefreshInteractState();
 }
 
 void PlayerCntrl::RefreshInteractState() {
   // A used object may have been destroyed since the last ray cast.
-  if (interactObj && !IsAlive(interactObj)) interactObj = nullptr;
-  bool state = interactObj != nullptr;
+  if (!interactObj) interactObj = nullptr;
+  bool state = bool(interactObj);
   if (state == _lastInteractState) return;
   if (interactBtn) interactBtn->SetActive(state);
   if (crosshairs[0]) crosshairs[0]->SetActive(!state);
@@ -59,9 +59,9 @@ void PlayerCntrl::RefreshInteractState() {
 }
 
 void PlayerCntrl::Interact() {
-  if (interactObj && !IsAlive(interactObj)) interactObj = nullptr;
-  if (!interactObj || isDead_) return;
-  GameObject* obj = interactObj;
+  GameObject* obj = interactObj.get();
+  if (!obj) interactObj = nullptr;
+  if (!obj || isDead_) return;
   const std::string& tag = obj->tag;
   if (tag == "Lever") {
     if (auto* lever = obj->GetComponentInParent<LeverCntrl>()) lever->Interact();
@@ -87,7 +87,7 @@ void PlayerCntrl::Interact() {
     obj->SetActive(false);
     PickUpBattery();
   }
-  if (interactObj) SetHighlight(interactObj, false);
+  if (interactObj) SetHighlight(interactObj.get(), false);
   interactObj = nullptr;
   RefreshInteractState();
 }
@@ -149,7 +149,7 @@ void PlayerCntrl::LeaveCabinet(CabinetCntrl* cabinet) {
 void PlayerCntrl::InCabinet(CabinetCntrl* locker) {
   if (!locker || !isInLocker) return;
   interactObj = locker->gameObject();
-  SetHighlight(interactObj, true);
+  SetHighlight(interactObj.get(), true);
   RefreshInteractState();
 }
 

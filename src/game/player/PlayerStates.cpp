@@ -92,7 +92,7 @@ void PlayerCntrl::TeleportTo(Transform* pos) {
   StartRoutine("tEnumerator", TeleportSequence(pos));
 }
 
-Routine PlayerCntrl::TeleportSequence(Transform* pos) {
+Routine PlayerCntrl::TeleportSequence(Ref<Transform> pos) {
   PlayerLinks::Glitch(0.1f, 0.1f, 0.5f);
   SoundDirector::Stinger(SoundDirector::Moment::Glitch);
   if (audioGlitchClip && GameManager::Instance && GameManager::Instance->sfx)
@@ -113,10 +113,10 @@ Routine PlayerCntrl::TeleportSequence(Transform* pos) {
   PlayerLinks::ScannerHide();
   co_await WaitSeconds(2);
 
-  if (!IsAlive(pos->gameObject())) {
+  if (Transform* to = pos.get(); !to) {
     Log::Warning("PlayerCntrl: teleport target vanished; staying in place");
   } else {
-    trans->SetPositionAndRotation(pos->position(), pos->rotation());
+    trans->SetPositionAndRotation(to->position(), to->rotation());
   }
   float yaw = std::fmod(Quat::ToEuler(trans->rotation()).y, 360.f);
   camX = yaw < 0 ? yaw + 360.f : yaw;

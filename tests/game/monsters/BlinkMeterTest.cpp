@@ -17,7 +17,6 @@ class BlinkMeterTest : public test::EngineTest {
     EngineTest::SetUp();
     GameData::Reset();
     GameData::data = GameData();
-    HalvornSDK::IsRus = false;
     GameObject* ui = GameObject::Create("GAME_UI");
     ui->AddComponent<Canvas>();
     GameObject::Instantiate([&] {
@@ -36,7 +35,6 @@ class BlinkMeterTest : public test::EngineTest {
     RunFrames(1);
   }
   void TearDown() override {
-    HalvornSDK::IsRus = false;
     EngineTest::TearDown();
     GameData::Reset();
   }

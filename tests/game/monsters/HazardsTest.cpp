@@ -23,8 +23,6 @@ class Hazards : public test::PlayerScene {
     PlayerScene::SetUp();
     VHSEffect::ResetToStock();
     FullscreenDistortionEffect::TargetAmplitude = 0;
-    SmokeFXCntrl::PosId = -1;
-    HalvornSDK::IsRus = false;
   }
   void TearDown() override {
     PlayerScene::TearDown();

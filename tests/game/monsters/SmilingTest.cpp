@@ -20,14 +20,9 @@ class SmilingScene : public test::PlayerScene {
   void SetUp() override {
     PlayerScene::SetUp();
     GameData::data->gameMode = 1;
-    HalvornSDK::IsRus = false;
     walk.assign(40 * 40, true);
     for (int i = 0; i < 40; ++i)
       walk[i] = walk[39 * 40 + i] = walk[i * 40] = walk[i * 40 + 39] = false;
-  }
-  void TearDown() override {
-    HalvornSDK::IsRus = false;
-    PlayerScene::TearDown();
   }
 
   void Build(const std::vector<Vector3>& points = {{15, 0, 15}, {-15, 0, -15}}) {
