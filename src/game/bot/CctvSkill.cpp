@@ -17,7 +17,7 @@ namespace {
 constexpr float kBodyRadius = 0.35f;
 constexpr float kLookAhead = 14;  // metres of the planned way checked for the strip
 constexpr float kStep = 0.2f;
-constexpr float kEdge = 0.8f;  // the bot stops when the strip begins this close ahead
+constexpr float kEdge = 0.8f;   // the bot stops when the strip begins this close ahead
 constexpr float kEvade = 1.2f;  // how close the zone's rim may come before the bot backs off
 
 Vector2 Flat2(const Vector3& p) { return {p.x, p.z}; }
@@ -86,8 +86,8 @@ float RoundTime(const CCTVCntrl& c) {
 
 float CctvSkill::DistanceToSweep(const CCTVCntrl& cam, const Vector3& p) {
   const auto& pts = cam.detectorPoints;
-  if (pts.empty()) return cam.detectorT ? glm::length(Flat2(p) - Flat2(cam.detectorT->position()))
-                                        : 1e9f;
+  if (pts.empty())
+    return cam.detectorT ? glm::length(Flat2(p) - Flat2(cam.detectorT->position())) : 1e9f;
   float best = 1e9f;
   for (size_t i = 0; i < pts.size(); ++i) {
     const Transform* a = pts[i];
@@ -109,9 +109,8 @@ void CctvSkill::Observe(PlayerBot& bot) {
                          (cam->camT && bot.CanSee(bot.Eye(), bot.Forward(), cam->camT->position(),
                                                   cam->gameObject()));
     if (!inSight) continue;
-    auto it = std::find_if(known_.begin(), known_.end(), [cam](const Known& k) {
-      return k.cam == cam;
-    });
+    auto it =
+        std::find_if(known_.begin(), known_.end(), [cam](const Known& k) { return k.cam == cam; });
     if (it == known_.end()) {
       known_.push_back({cam});
       it = known_.end() - 1;

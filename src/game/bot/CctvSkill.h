@@ -16,8 +16,8 @@ class CctvSkill : public BotSkill {
  public:
   float walkSpeed = 4;  // what the bot covers per second, to time a crossing
   float runSpeed = 6;
-  float maxWait = 15;     // seconds at one edge before going through regardless
-  float margin = 0.35f;   // kept between the player's body and the zone's rim
+  float maxWait = 15;    // seconds at one edge before going through regardless
+  float margin = 0.35f;  // kept between the player's body and the zone's rim
 
   const char* name() const override { return "cctv"; }
   void Observe(PlayerBot& bot) override;

@@ -15,7 +15,7 @@ namespace {
 
 using State = ElevatorCntrl::ElevatorState;
 
-constexpr float kFront = 2.2f;    // where to wait for the doors, in front of the cabin
+constexpr float kFront = 2.2f;     // where to wait for the doors, in front of the cabin
 constexpr float kInside = -0.35f;  // where to stand for the ride
 constexpr float kDoorway = 1.3f;   // out of the ride volume, still clear of the doors
 
