@@ -76,6 +76,11 @@ def main():
                     if not m:
                         continue
                     theirs, path = target_folder(m.group(1))
+                    # A header named relative to the includer would slip past the rules.
+                    if theirs is None and os.path.exists(os.path.join(base, m.group(1))):
+                        offences.append(f"{rel}:{number}: includes {m.group(1)} by a relative "
+                                        "path; name it from src/")
+                        continue
                     if theirs is None or theirs == own or theirs in ALLOWED[own]:
                         continue
                     # An engine module's folder also covers the whole engine for the layers
