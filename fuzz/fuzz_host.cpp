@@ -14,8 +14,8 @@
 #include "game/platform/HalvornSDK.h"
 
 namespace {
-const char* kNames[] = {"DataLoaded", "DataSaved", "DevLinkLoaded", "PromoActive", "ForceLang",
-                        "AdShown",    "Rewarded",  "RewardedClosed"};
+const char* kNames[] = {"DataLoaded", "DataSaved", "DevLinkLoaded", "PromoActive",
+                        "ForceLang",  "AdShown",   "Rewarded",      "RewardedClosed"};
 constexpr size_t kNameCount = sizeof kNames / sizeof kNames[0];
 }  // namespace
 

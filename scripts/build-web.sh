@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 export NODE_PATH=/usr/share/nodejs
-cmake --preset web >/dev/null
+cmake --preset web -DNOSIGNAL_WERROR="${NOSIGNAL_WERROR:-OFF}" >/dev/null
 cmake --build --preset web -j "$jobs"
 total=0
 for f in nosignal.js nosignal.wasm nosignal.data; do

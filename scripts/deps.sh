@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-dev jq
+  build-essential cmake ninja-build pkg-config clang clang-format clang-tidy libclang-rt-dev jq
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libgles-dev libegl-dev libopenal-dev libglm-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core

@@ -10,24 +10,13 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AssetsDir.h"
 
 namespace ns {
 
 namespace {
 
-std::vector<std::string> Folders() {
-  std::vector<std::string> dirs = {"assets/input"};
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    dirs.push_back((exe.parent_path() / "assets/input").string());
-    dirs.push_back((exe.parent_path().parent_path() / "assets/input").string());
-  }
-#ifdef NOSIGNAL_SOURCE_DIR
-  dirs.push_back(std::string(NOSIGNAL_SOURCE_DIR) + "/assets/input");
-#endif
-  return dirs;
-}
+std::vector<std::string> Folders() { return {AssetsDir::Get() + "/input"}; }
 
 bool Update(const std::string& lines, const std::string& from) {
   if (lines.empty()) return true;

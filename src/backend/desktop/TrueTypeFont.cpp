@@ -10,6 +10,8 @@
 #include <stb_truetype.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AssetsDir.h"
+#include "engine/render/Render.h"
 
 namespace ns {
 
@@ -27,18 +29,8 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 std::vector<std::string> FontFolders() {
-  std::vector<std::string> dirs = {"assets/fonts"};
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    dirs.push_back((exe.parent_path() / "assets/fonts").string());
-    dirs.push_back((exe.parent_path().parent_path() / "assets/fonts").string());
-  }
-#ifdef NOSIGNAL_SOURCE_DIR
-  dirs.push_back(std::string(NOSIGNAL_SOURCE_DIR) + "/assets/fonts");
-#endif
-  dirs.push_back("/usr/share/fonts/truetype/dejavu");
-  return dirs;
+  // The system's copy of the same faces, for a build whose assets lack the fonts.
+  return {AssetsDir::Get() + "/fonts", "/usr/share/fonts/truetype/dejavu"};
 }
 
 }  // namespace

@@ -229,9 +229,9 @@ AudioClipPtr Doors() {
     const float t = Sound::t(i);
     lp += 0.05f * (rng.Next() - lp);
     lp2 += 0.3f * (lp - lp2);
-    const float roll = Fade(t, 1.15f, 0.08f, 0.25f) *
-                       (0.8f * lp2 + 0.25f * std::sin(kTau * 95.f * t) *
-                                         (0.6f + 0.4f * std::sin(kTau * 7.f * t)));
+    const float roll =
+        Fade(t, 1.15f, 0.08f, 0.25f) *
+        (0.8f * lp2 + 0.25f * std::sin(kTau * 95.f * t) * (0.6f + 0.4f * std::sin(kTau * 7.f * t)));
     const float bt = t - 1.12f;
     const float bump = bt > 0 ? std::exp(-bt * 30.f) * std::sin(kTau * 70.f * bt) : 0.f;
     k[i] = roll + 0.9f * bump;
@@ -267,8 +267,9 @@ AudioClipPtr Chime() {
       const float t = Sound::t(i) - at;
       if (t < 0) continue;
       const float e = std::min(t / 0.005f, 1.f) * std::exp(-t * 2.2f);
-      k[i] += e * (std::sin(kTau * f * t) + 0.3f * std::sin(kTau * 2.76f * f * t) * std::exp(-t * 6.f) +
-                   0.15f * std::sin(kTau * 5.4f * f * t) * std::exp(-t * 10.f));
+      k[i] +=
+          e * (std::sin(kTau * f * t) + 0.3f * std::sin(kTau * 2.76f * f * t) * std::exp(-t * 6.f) +
+               0.15f * std::sin(kTau * 5.4f * f * t) * std::exp(-t * 10.f));
     }
   };
   bell(0.f, 659.25f);
@@ -309,21 +310,21 @@ std::shared_ptr<const CctvElevatorAssets> CctvElevatorAssets::Build(int quality)
   a->camLens = Mat("CctvLens", nullptr, Color(0.02f, 0.02f, 0.03f), Color(0.02f, 0.03f, 0.05f));
   a->ledOff = Mat("CctvLedOff", nullptr, Color(0.25f, 0.03f, 0.03f));
   a->ledOn = Mat("CctvLedOn", nullptr, Color(1, 0.1f, 0.08f), Color(1, 0.12f, 0.08f), "Emissive");
-  a->zoneNormal = Mat("CctvZone", nullptr, Color(0.55f, 0.8f, 1.f, 0.28f),
-                      Color(0.1f, 0.16f, 0.2f), "Unlit");
+  a->zoneNormal =
+      Mat("CctvZone", nullptr, Color(0.55f, 0.8f, 1.f, 0.28f), Color(0.1f, 0.16f, 0.2f), "Unlit");
   a->zoneAlarm = Mat("CctvZoneAlarm", nullptr, Color(1.f, 0.08f, 0.05f, 0.45f),
                      Color(0.35f, 0.02f, 0.01f), "Unlit");
   a->beamNormal = Mat("CctvBeam", nullptr, Color(0.6f, 0.82f, 1.f, 0.12f), Color::Black(), "Unlit");
-  a->beamAlarm = Mat("CctvBeamAlarm", nullptr, Color(1.f, 0.1f, 0.06f, 0.16f), Color::Black(),
-                     "Unlit");
+  a->beamAlarm =
+      Mat("CctvBeamAlarm", nullptr, Color(1.f, 0.1f, 0.06f, 0.16f), Color::Black(), "Unlit");
 
   a->cabinWall = Mat("CabinWall", steel, Color(0.78f, 0.78f, 0.8f));
   a->cabinWall->textureScale = {0.5f, 0.5f};
   a->cabinFloor = Mat("CabinFloor", TreadPlate(128 / k), Color(0.8f, 0.8f, 0.82f));
   a->cabinDoor = Mat("CabinDoor", steel, Color(0.62f, 0.63f, 0.66f));
   a->cabinFrame = Mat("CabinFrame", steel, Color(0.36f, 0.36f, 0.38f));
-  a->cabinLamp = Mat("CabinLamp", nullptr, Color(0.95f, 0.97f, 1.f), Color(0.85f, 0.9f, 1.f),
-                     "Emissive");
+  a->cabinLamp =
+      Mat("CabinLamp", nullptr, Color(0.95f, 0.97f, 1.f), Color(0.85f, 0.9f, 1.f), "Emissive");
   a->lampReady = Mat("CabinIndicatorReady", nullptr, Color(0.2f, 1.f, 0.35f),
                      Color(0.15f, 0.9f, 0.3f), "Emissive");
   a->lampBusy = Mat("CabinIndicatorBusy", nullptr, Color(1.f, 0.6f, 0.1f), Color(1.f, 0.55f, 0.1f),

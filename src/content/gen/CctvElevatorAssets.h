@@ -24,10 +24,11 @@ struct CctvElevatorAssets {
   static constexpr float kDoorsTime = 1.1f;   // seconds the leaves take to slide
 
   MaterialPtr camBody, camLens, ledOff, ledOn, zoneNormal, zoneAlarm, beamNormal, beamAlarm;
-  MaterialPtr cabinWall, cabinFloor, cabinDoor, cabinFrame, cabinLamp, lampReady, lampBusy,
-      lampOff, callPanel;
+  MaterialPtr cabinWall, cabinFloor, cabinDoor, cabinFrame, cabinLamp, lampReady, lampBusy, lampOff,
+      callPanel;
   MeshPtr camMount, camBodyMesh, camLensMesh, camLed, beam, zone;
-  MeshPtr cabinShell, cabinFloorMesh, cabinFrameMesh, doorLeaf, cabinLampMesh, indicator, callPanelMesh;
+  MeshPtr cabinShell, cabinFloorMesh, cabinFrameMesh, doorLeaf, cabinLampMesh, indicator,
+      callPanelMesh;
   AudioClipPtr camMotor, camAlarm, doors, ride, chime;
   std::shared_ptr<AnimatorController> doorsAnim;
 

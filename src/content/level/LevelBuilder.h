@@ -28,8 +28,8 @@ class LevelBuilder {
     std::vector<GameObject*> levers, cabinets;
     GameObject* exit = nullptr;
     GameObject* smiler = nullptr;
-  GameObject* smiling = nullptr;
-  GameObject* statue = nullptr;
+    GameObject* smiling = nullptr;
+    GameObject* statue = nullptr;
   };
 
   // Layers the level's objects use; registered once.

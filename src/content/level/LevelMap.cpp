@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "content/level/TuneRanges.h"
+#include "engine/platform/AssetsDir.h"
 
 namespace ns::content {
 namespace {
@@ -364,14 +365,6 @@ LevelLoadResult LevelLoader::LoadFile(const std::string& path) {
   return Parse(ss.str(), name);
 }
 
-std::string LevelLoader::AssetsDir() {
-  if (const char* env = std::getenv("NOSIGNAL_ASSETS_DIR"); env && *env) return env;
-  std::error_code ec;
-#ifdef NOSIGNAL_SOURCE_DIR
-  const std::string src = std::string(NOSIGNAL_SOURCE_DIR) + "/assets";
-  if (std::filesystem::is_directory(src, ec)) return src;
-#endif
-  return "assets";
-}
+std::string LevelLoader::AssetsDir() { return ns::AssetsDir::Get(); }
 
 }  // namespace ns::content

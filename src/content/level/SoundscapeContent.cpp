@@ -5,11 +5,11 @@
 #include "content/level/LevelContext.h"
 #include "engine/physics/Physics.h"
 #include "game/core/GameManager.h"
-#include "game/frontend/SettingsPanel.h"
 #include "game/effects/DistantSounds.h"
 #include "game/effects/LampHum.h"
 #include "game/effects/RoomAcoustics.h"
 #include "game/effects/SoundDirector.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/player/PlayerCntrl.h"
 
 namespace ns::content {

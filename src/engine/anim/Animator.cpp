@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/render/ComponentRegistry.h"
 
 namespace ns {
 

@@ -8,7 +8,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 
 namespace ns {
 
@@ -67,8 +66,7 @@ void Engine::Frame(double realDt) {
   Time::timeAsDouble += dt;
   Time::time = float(Time::timeAsDouble);
 
-  // 1. input
-  Input::Poll();
+  // 1. input (the input module's poll is the first hook of this phase)
   RunPhase(Phase::Input);
 
   // 2. physics steps, each a FixedUpdate pass then the physics hooks
@@ -115,7 +113,6 @@ void Engine::Reset() {
   World::Get().Clear();
   SceneManager::ClearRegistry();
   Time::Reset();
-  Input::Reset();
   gAccumulator = 0;
   gLastSteps = 0;
   gQuit = false;

@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
 namespace ns {
@@ -71,6 +72,16 @@ InputSource* Input::source() { return gSource; }
 void Input::SetOverlay(InputSource* o) { gOverlay = o; }
 InputSource* Input::overlay() { return gOverlay; }
 void Input::SetObserver(FrameObserver o) { gObserver = std::move(o); }
+
+namespace {
+// Registered before main(), so input is polled ahead of every other input-phase hook and reset
+// ahead of every other module, as the frame order promises.
+const bool gRegistered = [] {
+  Engine::AddHook(Engine::Phase::Input, [] { Input::Poll(); });
+  Engine::AddResetHandler([] { Input::Reset(); });
+  return true;
+}();
+}  // namespace
 
 void Input::Poll() {
   gPrev = gCur;

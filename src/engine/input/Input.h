@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Screen.h"
 
 namespace ns {
 
@@ -221,14 +222,6 @@ class Cursor {
  public:
   static inline CursorLockMode lockState = CursorLockMode::None;
   static inline bool visible = true;
-};
-
-class Screen {
- public:
-  static inline int width = 1920;
-  static inline int height = 1080;
-  static inline bool fullScreen = false;
-  static inline float dpi = 96;
 };
 
 // Input set by code: tests and the bot describe what is held; the frame then sees it.

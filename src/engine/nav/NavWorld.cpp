@@ -427,8 +427,7 @@ void NavWorld::RemoveLink(int id) {
 namespace {
 float PathMetres(const std::vector<Vector3>& p) {
   float len = 0;
-  for (size_t i = 1; i < p.size(); ++i)
-    len += std::hypot(p[i].x - p[i - 1].x, p[i].z - p[i - 1].z);
+  for (size_t i = 1; i < p.size(); ++i) len += std::hypot(p[i].x - p[i - 1].x, p[i].z - p[i - 1].z);
   return len;
 }
 float FlatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }

@@ -26,9 +26,9 @@ struct LaunchOptions {
   std::vector<std::string> hostCalls;  // --host-call NAME[=ARG], in order
   std::optional<double> benchRender;   // --bench-render S
   int width = 0, height = 0;           // --size WxH, 0 = default
-  std::string audioOut;  // --audio-out FILE.wav: the mix into a file, not the speakers
-  std::string inputScript;             // --input-script FILE
-  std::string recordFile;              // --record FILE
+  std::string audioOut;     // --audio-out FILE.wav: the mix into a file, not the speakers
+  std::string inputScript;  // --input-script FILE
+  std::string recordFile;   // --record FILE
 
   static LaunchOptions& Get();
 };

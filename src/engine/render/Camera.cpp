@@ -1,7 +1,7 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 
-#include "engine/input/Input.h"
+#include "engine/core/Screen.h"
 #include "engine/render/RenderModule.h"
 
 namespace ns {

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/render/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Render.h"
 

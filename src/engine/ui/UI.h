@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/render/Render.h"
+#include "engine/core/ResourceTypes.h"
 
 namespace ns {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/render/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/ui/UI.h"
 
 namespace ns::ui {

@@ -16,7 +16,8 @@ void CCTVCntrl::Start() {
   for (Transform* p : detectorPoints) canSweep_ = canSweep_ && p;
   if (!canSweep_) {
     // The zone stays where the scene put it and still raises the alarm.
-    Log::Error("CCTV " + gameObject()->name + ": needs a detector and two path points; not sweeping");
+    Log::Error("CCTV " + gameObject()->name +
+               ": needs a detector and two path points; not sweeping");
     return;
   }
   detectorT->SetPosition(detectorPoints[0]->position());
@@ -51,8 +52,7 @@ void CCTVCntrl::Update() {
   }
   // Two points in one place make a leg with no length: it is over as soon as it begins.
   const float f = journeyLength > 1e-4f ? (now - startTime) * detectorSpeed / journeyLength : 1.f;
-  detectorT->SetPosition(
-      Vec3::Lerp(startPos->position(), endPos->position(), Mathf::Clamp01(f)));
+  detectorT->SetPosition(Vec3::Lerp(startPos->position(), endPos->position(), Mathf::Clamp01(f)));
   if (f >= 1) {
     isDelaying = true;
     startTime = now;

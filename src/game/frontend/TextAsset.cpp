@@ -6,21 +6,11 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AssetsDir.h"
 
 namespace ns {
 
-std::string TextAsset::AssetsDir() {
-  if (const char* env = std::getenv("NOSIGNAL_ASSETS_DIR"); env && *env) return env;
-  std::error_code ec;
-  if (std::filesystem::is_directory("assets/texts", ec)) return "assets";
-  if (const char* src = std::getenv("NOSIGNAL_SOURCE_DIR"); src && *src)
-    return std::string(src) + "/assets";
-#ifdef NOSIGNAL_SOURCE_DIR
-  return std::string(NOSIGNAL_SOURCE_DIR) + "/assets";
-#else
-  return "assets";
-#endif
-}
+std::string TextAsset::AssetsDir() { return ns::AssetsDir::Get(); }
 
 std::shared_ptr<TextAsset> TextAsset::Load(const std::string& relPath) {
   std::string path = AssetsDir() + "/" + relPath;

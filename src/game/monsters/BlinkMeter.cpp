@@ -59,8 +59,8 @@ void BlinkMeter::OpenEyes(bool completed) {
   if (blinkPanel) blinkPanel->SetActive(false);
   if (StatueCntrl::Instance) StatueCntrl::Instance->PlayerBlinking(false);
   if (completed && GameData::data) ++GameData::data->blinksCount;
-  Events::Emit("blink",
-               {{"closed", false}, {"count", GameData::data ? int(GameData::data->blinksCount) : 0}});
+  Events::Emit("blink", {{"closed", false},
+                         {"count", GameData::data ? int(GameData::data->blinksCount) : 0}});
 }
 
 Routine BlinkMeter::BlinkRoutine() {
