@@ -26,6 +26,7 @@
 #define NS_COUNT_STOP() ((void)0)
 #endif
 
+#include "backend/desktop/BenchCamera.h"
 #include "backend/desktop/DesktopWindow.h"
 #include "backend/desktop/GlRenderer.h"
 #include "backend/desktop/PngWriter.h"
@@ -35,7 +36,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/render/BenchCamera.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "game/effects/AWVignette.h"

@@ -26,6 +26,9 @@ ALLOWED = {
     "src/engine/platform": ["src/engine/core"],
     "src/backend": ["src/engine"],
     "src/game": ["src/engine"],
+    # The base of the game: what it needs from above is declared in CoreLinks.h and made in
+    # game/links.
+    "src/game/core": ["src/engine"],
     "src/content": ["src/game", "src/engine"],
     "src/app": ["src/content", "src/game", "src/backend", "src/engine"],
 }
@@ -82,6 +85,9 @@ def main():
                                         "path; name it from src/")
                         continue
                     if theirs is None or theirs == own or theirs in ALLOWED[own]:
+                        continue
+                    # A layer reaches down into its own base (game into game/core).
+                    if theirs.startswith(own + "/"):
                         continue
                     # An engine module's folder also covers the whole engine for the layers
                     # that may use it.

@@ -12,11 +12,6 @@ if [ ! -f "$build/compile_commands.json" ]; then
 fi
 tidy=$(command -v clang-tidy || command -v clang-tidy-14)
 runner=$(command -v run-clang-tidy || command -v run-clang-tidy-14)
-# Files whose narrowing findings wait for work in flight elsewhere, each with its reason; the
-# other checks still cover them. Keep this short and empty it once that work lands.
-#   backend/desktop/LightGrid.cpp, StaticBatcher.cpp: iterator + size_t offsets (size_t to
-#   ptrdiff_t, harmless at these sizes), in files being rewritten with the renderer split.
-narrowing_later='backend/desktop/(LightGrid|StaticBatcher)\.cpp'
 # g++-only warning flags in the database mean nothing to clang.
 extra=(-extra-arg=-Wno-unknown-warning-option)
 log=$(mktemp)
@@ -24,9 +19,7 @@ trap 'rm -f "$log"' EXIT
 status=0
 # Our sources only; the compile database also holds CMake's own stubs.
 "$runner" -clang-tidy-binary "$tidy" -p "$build" -j "$jobs" -quiet "${extra[@]}" \
-  "$PWD/(src|tests|bench|fuzz)/(?!$narrowing_later)" >"$log" 2>&1 || status=1
-"$runner" -clang-tidy-binary "$tidy" -p "$build" -j "$jobs" -quiet "${extra[@]}" \
-  -checks=-bugprone-narrowing-conversions "$PWD/src/$narrowing_later" >>"$log" 2>&1 || status=1
+  "$PWD/(src|tests|bench|fuzz)/" >"$log" 2>&1 || status=1
 files=$(grep -c -- ' -p=' "$log" || true)
 if [ "$status" -ne 0 ]; then
   sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E "(warning|error):" | sort -u >&2 || cat "$log" >&2

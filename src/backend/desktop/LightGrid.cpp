@@ -77,7 +77,7 @@ void LightGrid::Build(const std::vector<LightItem>& lights) {
   for (size_t c = 0; c < lists.size(); ++c) {
     auto& list = lists[c];
     const size_t keep = std::min<size_t>(list.size(), kPerCell);
-    std::partial_sort(list.begin(), list.begin() + keep, list.end(),
+    std::partial_sort(list.begin(), list.begin() + std::ptrdiff_t(keep), list.end(),
                       [](const Entry& a, const Entry& b) { return a.weight > b.weight; });
     for (size_t k = 0; k < keep; ++k) cells_[c * kPerCell + k] = list[k].index;
   }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/desktop/BenchCamera.h"
 #include "backend/desktop/GlRenderer.h"
-#include "engine/render/BenchCamera.h"
 
 namespace ns {
 

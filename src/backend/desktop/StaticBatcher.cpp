@@ -121,8 +121,8 @@ void StaticBatcher::Repack(Group& g, uint64_t frameNo, bool dropStale, const Mes
       continue;
     }
     const uint32_t newFirstVertex = static_cast<uint32_t>(verts.size());
-    verts.insert(verts.end(), g.vertices.begin() + m.firstVertex,
-                 g.vertices.begin() + m.firstVertex + m.vertexCount);
+    const auto from = g.vertices.begin() + std::ptrdiff_t(m.firstVertex);
+    verts.insert(verts.end(), from, from + std::ptrdiff_t(m.vertexCount));
     const uint32_t newFirstIndex = static_cast<uint32_t>(idx.size());
     for (uint32_t k = 0; k < m.indexCount; ++k)
       idx.push_back(g.indices[m.firstIndex + k] - m.firstVertex + newFirstVertex);

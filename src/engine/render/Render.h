@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/ResourceTypes.h"
 
 namespace ns {
 
@@ -24,7 +25,6 @@ struct Mesh {
   uint64_t version = 1;           // bump after changing vertices
   void RecalculateBounds();
 };
-using MeshPtr = std::shared_ptr<Mesh>;
 
 struct Texture {
   std::string name;
@@ -35,7 +35,6 @@ struct Texture {
   bool filterNearest = false;
   uint64_t version = 1;
 };
-using TexturePtr = std::shared_ptr<Texture>;
 
 // Shared by every renderer that uses it: a change shows on all of them.
 struct Material {
@@ -54,7 +53,6 @@ struct Material {
   void SetFloat(const std::string& n, float v) { floats[n] = v; }
   bool HasProperty(const std::string& n) const { return floats.count(n) != 0; }
 };
-using MaterialPtr = std::shared_ptr<Material>;
 
 class MeshRenderer : public Component {
  public:

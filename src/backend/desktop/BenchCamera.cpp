@@ -1,4 +1,4 @@
-#include "engine/render/BenchCamera.h"
+#include "backend/desktop/BenchCamera.h"
 
 #include <algorithm>
 #include <cmath>
