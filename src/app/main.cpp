@@ -249,16 +249,7 @@ int main(int argc, char** argv) {
 
   auto store = std::make_unique<FileKeyValueStore>(Application::dataDir() + "/store.json");
   auto settings = std::make_unique<FileSettingsStore>(Application::configDir() + "/settings.json");
-  // A benchmark plays with the player's saved data and settings and leaves both as it found them.
-  if (o.benchRender) {
-    KeyValueStore::SetCurrent(std::make_unique<ScratchKeyValueStore>(std::move(store)));
-    auto scratch = std::make_unique<MemorySettingsStore>();
-    scratch->text = settings->Read();
-    SettingsStore::SetCurrent(std::move(scratch));
-  } else {
-    KeyValueStore::SetCurrent(std::move(store));
-    SettingsStore::SetCurrent(std::move(settings));
-  }
+  InstallStores(std::move(store), std::move(settings), o.benchRender.has_value());
 
   uint64_t seed =
       o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -139,16 +139,7 @@ bool WebBackend::Init() {
   Application::SetMobileDevice(JsIsMobileDevice() != 0);
   auto store = std::make_unique<WebStorageStore>("nosignal:");
   auto settings = std::make_unique<WebSettingsStore>();
-  // A benchmark plays with the player's saved data and settings and leaves both as it found them.
-  if (o.benchRender) {
-    KeyValueStore::SetCurrent(std::make_unique<ScratchKeyValueStore>(std::move(store)));
-    auto scratch = std::make_unique<MemorySettingsStore>();
-    scratch->text = settings->Read();
-    SettingsStore::SetCurrent(std::move(scratch));
-  } else {
-    KeyValueStore::SetCurrent(std::move(store));
-    SettingsStore::SetCurrent(std::move(settings));
-  }
+  InstallStores(std::move(store), std::move(settings), o.benchRender.has_value());
   HostPage::SetCurrent(&WebHost::Get());
 
   EmscriptenWebGLContextAttributes attr;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/gen/ProceduralMeshes.h"
+#include "content/gen/ProceduralTextures.h"
 
 namespace ns::content {
 namespace {
@@ -86,13 +87,7 @@ void Finish(Mesh& m) {
   ++m.version;
 }
 
-uint32_t Hash(uint32_t x, uint32_t seed) {
-  uint32_t h = x * 0x8da6b343u ^ seed * 0xcb1ab31fu;
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  h ^= h >> 15;
-  return h;
-}
+uint32_t Hash(uint32_t x, uint32_t seed) { return NoiseHash(x, 0, seed); }
 
 MaterialPtr NewMaterial(const char* name, const char* shader, Color c, bool transparent) {
   auto m = std::make_shared<Material>();

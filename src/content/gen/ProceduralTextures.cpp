@@ -6,13 +6,7 @@
 namespace ns::content {
 namespace {
 
-uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
-  uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  h ^= h >> 15;
-  return h;
-}
+uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) { return NoiseHash(x, y, seed); }
 
 float Hash01(uint32_t x, uint32_t y, uint32_t seed) {
   return float(Hash(x, y, seed) & 0xffffff) / float(0xffffff);

@@ -5,6 +5,16 @@
 
 namespace ns::content {
 
+// The integer hash behind every generated texture's noise: the same cell and seed give the
+// same value on every platform.
+inline uint32_t NoiseHash(uint32_t x, uint32_t y, uint32_t seed) {
+  uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return h;
+}
+
 // The level's textures, painted by code at start-up. Every function is deterministic: the same
 // size gives the same pixels, so screenshots stay comparable between runs. Sizes are powers of
 // two; quality level 0 asks for half the size.

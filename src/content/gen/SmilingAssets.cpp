@@ -12,13 +12,7 @@ namespace {
 
 constexpr Color kSkin{0.8f, 0.8f, 0.78f, 1};  // grey-white, against the yellowed rooms
 
-uint32_t Hash(uint32_t x, uint32_t seed) {
-  uint32_t h = x * 0x8da6b343u ^ seed * 0xcb1ab31fu;
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  h ^= h >> 15;
-  return h;
-}
+uint32_t Hash(uint32_t x, uint32_t seed) { return NoiseHash(x, 0, seed); }
 float Hash01(uint32_t x, uint32_t seed) { return float(Hash(x, seed) & 0xffff) / 65535.f; }
 
 template <class F>

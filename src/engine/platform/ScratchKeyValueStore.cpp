@@ -24,4 +24,17 @@ void ScratchKeyValueStore::KeepAside(const std::string& name, const std::string&
 
 std::string ScratchKeyValueStore::problem() const { return under_ ? under_->problem() : ""; }
 
+void InstallStores(std::unique_ptr<KeyValueStore> store, std::unique_ptr<SettingsStore> settings,
+                   bool scratch) {
+  if (!scratch) {
+    KeyValueStore::SetCurrent(std::move(store));
+    SettingsStore::SetCurrent(std::move(settings));
+    return;
+  }
+  KeyValueStore::SetCurrent(std::make_unique<ScratchKeyValueStore>(std::move(store)));
+  auto memory = std::make_unique<MemorySettingsStore>();
+  memory->text = settings->Read();
+  SettingsStore::SetCurrent(std::move(memory));
+}
+
 }  // namespace ns

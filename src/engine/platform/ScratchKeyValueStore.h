@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/SettingsStore.h"
 
 namespace ns {
 
@@ -23,5 +24,10 @@ class ScratchKeyValueStore : public KeyValueStore {
   std::unique_ptr<KeyValueStore> under_;
   std::map<std::string, std::optional<std::string>> changed_;  // nullopt: deleted
 };
+
+// Makes `store` and `settings` the current ones; with `scratch` (a benchmark) the run plays with
+// the player's saved data and settings and leaves both as it found them.
+void InstallStores(std::unique_ptr<KeyValueStore> store, std::unique_ptr<SettingsStore> settings,
+                   bool scratch);
 
 }  // namespace ns
