@@ -181,9 +181,19 @@ void Animator::Advance(float dt) {
 void Animator::ApplyPose() {
   const AnimatorState* state = FindState(current_);
   if (!state || !state->clip || !gameObject()) return;
+  const AnimationClip& clip = *state->clip;
+  if (boundClip_.get() != &clip || boundHierarchy_ != Transform::hierarchyVersion() ||
+      targets_.size() != clip.curves.size()) {
+    boundClip_ = state->clip;
+    boundHierarchy_ = Transform::hierarchyVersion();
+    targets_.clear();
+    for (const TransformCurve& c : clip.curves)
+      targets_.push_back(c.path.empty() ? transform() : transform()->Find(c.path));
+  }
   const float t = time_;
-  for (const TransformCurve& c : state->clip->curves) {
-    Transform* target = c.path.empty() ? transform() : transform()->Find(c.path);
+  for (size_t i = 0; i < clip.curves.size(); ++i) {
+    const TransformCurve& c = clip.curves[i];
+    Transform* target = targets_[i];
     if (!target) continue;
     if (!c.position.empty())
       target->SetLocalPosition(

@@ -104,6 +104,11 @@ class Animator : public Component {
   std::vector<std::string> reportedMissing_;
   std::map<std::string, bool> bools_;
   std::multimap<std::string, std::function<void()>> handlers_;
+  // The transforms the bound clip's curves animate, found by path once and again only when
+  // another clip plays or the hierarchy changes shape.
+  std::shared_ptr<const AnimationClip> boundClip_;  // held, so its address is not reused
+  uint64_t boundHierarchy_ = 0;
+  std::vector<Transform*> targets_;
 };
 
 }  // namespace ns

@@ -88,6 +88,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   if (p == parent_) return;
   for (Transform* t = p; t; t = t->parent_)
     if (t == this) return;  // would make a cycle
+  ++detail::gHierarchyVersion;
   bool wasActive = go_->activeInHierarchy();
   Vector3 wp = position();
   Quaternion wr = rotation();
@@ -115,6 +116,8 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
       w.DeactivateTree(go_);
   }
 }
+
+uint64_t Transform::hierarchyVersion() { return detail::gHierarchyVersion; }
 
 Transform* Transform::root() {
   Transform* t = this;
@@ -220,6 +223,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   g->transform_.go_ = g.get();
   GameObject* raw = World::Get().Adopt(std::move(g));
   if (parent) {
+    ++detail::gHierarchyVersion;
     raw->transform_.parent_ = parent;
     parent->children_.push_back(&raw->transform_);
   }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace ns {
 class GameObject;
 class Component;
 class Collider;
+
+// Which frame hooks a component's class overrides: the world calls each hook only on the
+// components that have one of their own.
+enum FrameHook : uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
 
 // Every object and component gets its own id when it is made; ids are never reused (see Ref).
 using ObjectId = uint64_t;
@@ -69,6 +74,9 @@ class Transform {
 
   // Bumped on every change of this transform or an ancestor.
   uint64_t version() const;
+  // Bumped whenever any transform gains or loses a child, so that what was found by path can
+  // be kept until the shape of the hierarchy changes. Renaming an object does not bump it.
+  static uint64_t hierarchyVersion();
 
  private:
   friend class GameObject;
@@ -162,8 +170,32 @@ class Component {
   bool enabled_ = true;
   bool destroyed_ = false;
   bool enableNotified_ = false;  // OnEnable sent without a matching OnDisable
+  uint8_t frameHooks_ = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
   ObjectId id_ = 0;
 };
+
+namespace detail {
+// A hook still reached through Component names Component's own empty body. When the name is
+// hidden, overloaded or out of reach the class declared its own, so it counts as overridden.
+template <class T>
+concept InheritsFixedUpdate = requires {
+  requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+};
+template <class T>
+concept InheritsUpdate = requires {
+  requires std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+};
+template <class T>
+concept InheritsLateUpdate = requires {
+  requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+};
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+  return uint8_t((InheritsFixedUpdate<T> ? 0 : kFixedUpdateHook) |
+                 (InheritsUpdate<T> ? 0 : kUpdateHook) |
+                 (InheritsLateUpdate<T> ? 0 : kLateUpdateHook));
+}
+}  // namespace detail
 
 class GameObject {
  public:
@@ -191,6 +223,7 @@ class GameObject {
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    raw->frameHooks_ = detail::FrameHooksOf<T>();
     Attach(std::move(c));
     return raw;
   }

@@ -35,7 +35,9 @@ GameObject* World::Adopt(std::unique_ptr<GameObject> g) {
 void World::Attach(Component* c) {
   c->id_ = nextId_++;
   liveComponents_.emplace(c->id_, c);
-  comps_.push_back(c);
+  if (c->frameHooks_ & kFixedUpdateHook) fixedUpdates_.push_back(c);
+  if (c->frameHooks_ & kUpdateHook) updates_.push_back(c);
+  if (c->frameHooks_ & kLateUpdateHook) lateUpdates_.push_back(c);
   if (buildDepth_ > 0)
     pendingAwake_.push_back(c);
   else if (c->go_->activeInHierarchy())
@@ -164,6 +166,7 @@ void World::DestroyNow(GameObject* go) {
   }
   // Detach from a surviving parent so lookups through the hierarchy stop seeing it.
   if (Transform* p = go->transform().parent_) {
+    ++detail::gHierarchyVersion;
     auto& v = p->children_;
     v.erase(std::remove(v.begin(), v.end(), &go->transform()), v.end());
     go->transform().parent_ = nullptr;
@@ -267,23 +270,26 @@ void World::RunStarts() {
   }
 }
 void World::RunFixedUpdate() {
-  size_t n = comps_.size();
+  // Index, not iterator: a hook may add components (they wait for their Start).
+  const size_t n = fixedUpdates_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = comps_[i];
+    Component* c = fixedUpdates_[i];
     if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
   }
 }
 void World::RunUpdate() {
-  size_t n = comps_.size();
+  // Index, not iterator: a hook may add components (they wait for their Start).
+  const size_t n = updates_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = comps_[i];
+    Component* c = updates_[i];
     if (c->started_ && c->isActiveAndEnabled()) c->Update();
   }
 }
 void World::RunLateUpdate() {
-  size_t n = comps_.size();
+  // Index, not iterator: a hook may add components (they wait for their Start).
+  const size_t n = lateUpdates_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = comps_[i];
+    Component* c = lateUpdates_[i];
     if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
   }
 }
@@ -368,9 +374,12 @@ void World::Collect() {
   std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead || e.owner->destroyed_; });
   std::erase_if(routines_,
                 [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->running; });
-  std::erase_if(comps_, [](Component* c) { return c->destroyed_; });
-  std::erase_if(pendingAwake_, [](Component* c) { return c->destroyed_; });
-  std::erase_if(toStart_, [](Component* c) { return c->destroyed_; });
+  const auto dead = [](Component* c) { return c->destroyed_; };
+  std::erase_if(fixedUpdates_, dead);
+  std::erase_if(updates_, dead);
+  std::erase_if(lateUpdates_, dead);
+  std::erase_if(pendingAwake_, dead);
+  std::erase_if(toStart_, dead);
   std::erase_if(objects_, [](GameObject* g) { return g->destroyed_; });
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.go->destroyed_; });
   for (auto& o : owned_) {
@@ -407,7 +416,9 @@ void World::Clear() {
   alive_.clear();
   liveObjects_.clear();
   liveComponents_.clear();
-  comps_.clear();
+  fixedUpdates_.clear();
+  updates_.clear();
+  lateUpdates_.clear();
   owned_.clear();
   buildDepth_ = 0;
 }

@@ -13,6 +13,10 @@
 
 namespace ns {
 
+namespace detail {
+inline uint64_t gHierarchyVersion = 1;  // see Transform::hierarchyVersion
+}  // namespace detail
+
 class World {
  public:
   static World& Get();
@@ -96,7 +100,8 @@ class World {
   std::unordered_set<const GameObject*> alive_;
   std::unordered_map<ObjectId, GameObject*> liveObjects_;  // what a Ref resolves through
   std::unordered_map<ObjectId, Component*> liveComponents_;
-  std::vector<Component*> comps_;  // live, creation order
+  // The live components whose class has its own hook, in creation order.
+  std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
   std::vector<std::unique_ptr<Component>> deadComps_;
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> toStart_;  // awoken, not started yet

@@ -141,6 +141,34 @@ TEST_F(AnimatorTest, KeysMoveChildTransformsAndAFinishedClipHoldsItsLastPose) {
   EXPECT_EQ(leaf->transform().localPosition().x, 5.f);
 }
 
+// The animated transforms are found once, and again when the hierarchy changes shape: a child
+// that arrives late, moves away or is replaced by another of the same name.
+TEST_F(AnimatorTest, CurvesFollowTheHierarchyAsItChanges) {
+  auto clip = Clip("spin", 1.f, true);
+  TransformCurve curve;
+  curve.path = "Arm";
+  curve.position = {{0.f, Vector3(1, 0, 0)}, {1.f, Vector3(1, 0, 0)}};
+  clip->curves.push_back(curve);
+  auto ctrl = std::make_shared<AnimatorController>();
+  ctrl->states.push_back({"Spin", clip});
+  Animator* a = Make(ctrl);
+  a->Play("Spin");
+  RunFrames(2);  // nothing to move yet
+  auto* arm = GameObject::Create("Arm", a->transform());
+  RunFrames(1);
+  EXPECT_EQ(arm->transform().localPosition().x, 1.f) << "a child made later is found";
+  arm->transform().SetParent(nullptr, false);
+  arm->transform().SetLocalPosition(Vector3(0));
+  auto* other = GameObject::Create("Arm", a->transform());
+  RunFrames(1);
+  EXPECT_EQ(arm->transform().localPosition().x, 0.f) << "a child moved away is let go";
+  EXPECT_EQ(other->transform().localPosition().x, 1.f);
+  DestroyImmediate(other);
+  auto* third = GameObject::Create("Arm", a->transform());
+  RunFrames(1);
+  EXPECT_EQ(third->transform().localPosition().x, 1.f) << "a destroyed child's place is taken";
+}
+
 TEST_F(AnimatorTest, MissingStatesAreReportedOnceAndInactiveAnimatorsStandStill) {
   auto ctrl = std::make_shared<AnimatorController>();
   ctrl->states.push_back({"a", Clip("a", 1.f, false, {{0.5f, "Half"}})});

@@ -48,6 +48,48 @@ TEST_F(LifecycleTest, HooksRunInOrderAcrossAFrameAndDestruction) {
   EXPECT_EQ(GameObject::Find("a"), nullptr);
 }
 
+// Frame hooks are called only on classes that have their own, found from the class: one
+// reached through a base class, one kept private and one the class only hides must all run,
+// in creation order among the others.
+class LateOnly : public Component {
+ public:
+  void LateUpdate() override { gCalls.push_back("late.LateUpdate"); }
+};
+class FromBase : public Recorder {};
+class PrivateHooks : public Component {
+  void FixedUpdate() override { gCalls.push_back("p.FixedUpdate"); }
+  void Update() override { gCalls.push_back("p.Update"); }
+};
+class Quiet : public Component {};
+
+TEST_F(LifecycleTest, FrameHooksReachOnlyTheClassesThatHaveThemInCreationOrder) {
+  auto* go = GameObject::Create("a");
+  go->AddComponent<Quiet>();
+  go->AddComponent<FromBase>()->id = "base";
+  go->AddComponent<PrivateHooks>();
+  GameObject::Create("b")->AddComponent<LateOnly>();
+  auto* late = GameObject::Create("c");
+  late->SetActive(false);
+  late->AddComponent<Recorder>()->id = "made later";
+  Engine::Frame(0.02);
+  gCalls.clear();
+  late->SetActive(true);
+  Engine::Frame(0.02);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{
+                        "made later.Awake", "made later.OnEnable", "made later.Start",
+                        "base.FixedUpdate", "p.FixedUpdate", "made later.FixedUpdate",
+                        "base.Update", "p.Update", "made later.Update", "base.LateUpdate",
+                        "late.LateUpdate", "made later.LateUpdate"}));
+  gCalls.clear();
+  Destroy(go->GetComponent<FromBase>());
+  Engine::Frame(0.02);
+  gCalls.clear();
+  Engine::Frame(0.02);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"p.FixedUpdate", "made later.FixedUpdate", "p.Update",
+                                              "made later.Update", "late.LateUpdate",
+                                              "made later.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, BuiltObjectsAwakeAfterTheBuilderWiresThem) {
   Recorder* seen = nullptr;
   GameObject::Instantiate([&] {
