@@ -223,7 +223,7 @@ struct FrameList {
   float fogDensity = 0.05f;
   bool vhs = false, fxaa = false;
   VhsLook vhsLook;
-  const UIDrawList* ui = nullptr;
+  const UIDrawList* ui = nullptr;  // set by the backend's FrameBuilder
   int qualityLevel = 1;
   float renderScale = 0;  // QualitySettings::renderScale
   double time = 0;
@@ -231,10 +231,9 @@ struct FrameList {
 
 class Renderer {
  public:
-  // Builds the frame list for the main camera (culling by its frustum).
-  // Also builds the UI draw list (UIRenderer::Build) into uiList() and points out.ui at it.
+  // Builds the frame list for the main camera (culling by its frustum). out.ui is left null:
+  // the interface's draw list is hung on by the backend (FrameBuilder).
   static void BuildFrame(FrameList& out);
-  static const UIDrawList& uiList();
   // Renderers enabled on active objects, whatever the camera sees (for tools and tests).
   static size_t rendererCount();
 };

@@ -3,24 +3,16 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/RenderModule.h"
-#include "engine/ui/UI.h"
 
 namespace ns {
 
 namespace {
-UIDrawList& UiList() {
-  static UIDrawList l;
-  return l;
-}
-
 bool SphereVisible(const std::array<Plane, 6>& planes, const Vector3& c, float r) {
   for (const Plane& p : planes)
     if (p.GetDistanceToPoint(c) < -r) return false;
   return true;
 }
 }  // namespace
-
-const UIDrawList& Renderer::uiList() { return UiList(); }
 
 size_t Renderer::rendererCount() {
   size_t n = 0;
@@ -51,9 +43,7 @@ void Renderer::BuildFrame(FrameList& out) {
   out.qualityLevel = QualitySettings::GetQualityLevel();
   out.renderScale = QualitySettings::renderScale;
   out.time = Time::realtimeSinceStartup;
-
-  UIRenderer::Build(UiList());
-  out.ui = &UiList();
+  out.ui = nullptr;
 
   const Camera* cam = Camera::main();
   if (!cam) return;

@@ -138,7 +138,7 @@ TEST_F(RenderTest, FrameListCullsSortsAndCollectsPassesLightsAndSwitches) {
   // The engine-wide looks travel in the list, so the backend never reads them.
   EXPECT_EQ(f.ambientLight, Color(0.4f, 0.3f, 0.2f, 1));
   EXPECT_EQ(f.vhsLook.saturation, 0.3f);
-  EXPECT_NE(f.ui, nullptr);
+  EXPECT_EQ(f.ui, nullptr) << "the interface is the backend's to hang on";
 
   lit->GetComponent<Outline>()->SetEnabled(false);
   lit->transform()->SetPosition(Vector3(0, 0, -4));  // moved behind: bounds follow
@@ -175,18 +175,6 @@ TEST_F(RenderTest, StaticBatchingMarksTheWholeTreeInactivePartsToo) {
   EXPECT_TRUE(b->isStatic);
   EXPECT_FALSE(other->isStatic);
   EXPECT_EQ(StaticBatching::Combine(nullptr), 0);
-}
-
-TEST_F(RenderTest, NoCameraStillGivesTheInterface) {
-  auto* canvas = GameObject::Create("GAME_UI")->AddComponent<Canvas>();
-  auto* img = GameObject::Create("panel", canvas->transform());
-  img->AddComponent<RectTransform>();
-  img->AddComponent<Image>();
-  FrameList f;
-  Renderer::BuildFrame(f);
-  EXPECT_FALSE(f.hasCamera);
-  ASSERT_NE(f.ui, nullptr);
-  EXPECT_EQ(f.ui->quads.size(), 1u);
 }
 
 TEST(SceneScale, FullUpTo720pAboutAsManyPixelsAboveAndThePlayersChoiceClamped) {
