@@ -28,6 +28,7 @@
 
 #include "backend/desktop/BenchCamera.h"
 #include "backend/desktop/DesktopWindow.h"
+#include "backend/desktop/FrameBuilder.h"
 #include "backend/desktop/GlRenderer.h"
 #include "backend/desktop/PngWriter.h"
 #include "backend/desktop/TrueTypeFont.h"
@@ -219,7 +220,7 @@ struct Bench {
       renderer.RenderEmpty(0, kW, kH);
     } else {
       FrameList f;
-      Renderer::BuildFrame(f);
+      FrameBuilder::Build(f);
       f.time += 1.0 / 60;
       renderer.Render(f, f.ui, 0, kW, kH);
     }
@@ -278,7 +279,7 @@ void BM_Render(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) b.Frame(empty);  // uploads and shader variants
   if (const char* dir = std::getenv("NOSIGNAL_BENCH_SHOTS"); dir && !empty) {
     FrameList f;
-    Renderer::BuildFrame(f);
+    FrameBuilder::Build(f);
     b.renderer.Render(f, f.ui, 0, kW, kH);
     WritePng(std::string(dir) + "/effects-" + std::to_string(state.range(0)) + ".png", kW, kH,
              GlRenderer::ReadPixels(0, kW, kH));
@@ -317,7 +318,7 @@ struct LevelWalk {
       if (everyPass)
         if (GameObject* dust = GameObject::Find("DustFX"))
           dust->transform().SetPosition(p + q * Vector3(0, -0.35f, 1.4f));
-      Renderer::BuildFrame(f);
+      FrameBuilder::Build(f);
     }
     f.time = double(i) / 60.0;
     b.renderer.Render(f, f.ui, 0, kW, kH);

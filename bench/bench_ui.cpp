@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/desktop/FrameBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
@@ -115,9 +116,9 @@ void BM_BuildFrame(benchmark::State& state) {
   cam->transform().SetPosition(Vector3(0, 1.6f, 0));
   cam->AddComponent<Camera>();
   FrameList f;
-  Renderer::BuildFrame(f);
+  FrameBuilder::Build(f);
   for (auto _ : state) {
-    Renderer::BuildFrame(f);
+    FrameBuilder::Build(f);
     benchmark::DoNotOptimize(f.opaque.data());
   }
   state.counters["renderers"] = double(side * side);

@@ -34,11 +34,7 @@ ALLOWED = {
 }
 
 # Known crossings, each with the reason it stays for now. Keep this list short.
-EXCEPTIONS = {
-    ("src/engine/render/Renderer.cpp", "src/engine/ui/UI.h"):
-        "the renderer gathers the interface's draw list itself until the frame list is split "
-        "from the GL renderer",
-}
+EXCEPTIONS = {}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCES = (".h", ".hpp", ".cpp", ".cc", ".inl")

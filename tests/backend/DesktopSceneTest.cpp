@@ -5,6 +5,7 @@
 
 #include "GlFixture.h"
 #include "backend/desktop/DesktopBackend.h"
+#include "backend/desktop/FrameBuilder.h"
 #include "backend/desktop/PngWriter.h"
 #include "backend/desktop/TrueTypeFont.h"
 #include "engine/audio/Audio.h"
@@ -70,7 +71,7 @@ class DesktopSceneTest : public EngineTest {
   std::vector<uint8_t> Render() {
     RunFrames(1);
     FrameList f;
-    Renderer::BuildFrame(f);
+    FrameBuilder::Build(f);
     gl.Draw(f, f.ui);
     // NOSIGNAL_TEST_SHOTS=DIR keeps each picture for a person to look at.
     if (const char* dir = std::getenv("NOSIGNAL_TEST_SHOTS")) {

@@ -21,7 +21,7 @@ MeshPtr Mote(Vector3 c, float size) {
 }
 
 DrawItem Item(const Mesh& mesh, const Material& mat) {
-  DrawItem it{&mesh, &mat, Matrix4(1), false, nullptr};
+  DrawItem it{&mesh, &mat, Matrix4(1), false};
   it.particles = true;
   return it;
 }
@@ -63,7 +63,7 @@ TEST_F(EffectsDraw, AFullScreenPictureUnderTheInterfaceRidesInTheImagePass) {
   auto grey = Mat("Unlit", Color(0.5f, 0.5f, 0.5f, 1));
   FrameList f = Frame();
   f.vhs = true;
-  f.opaque.push_back({quad.get(), grey.get(), Place({0, 0, 3}, 4), false, nullptr});
+  f.opaque.push_back({quad.get(), grey.get(), Place({0, 0, 3}, 4), false});
   UIDrawList ui;
   UIQuad under;
   under.min = {0, 0};

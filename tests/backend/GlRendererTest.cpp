@@ -19,7 +19,7 @@ TEST_F(GlRendererTest, UnlitQuadLandsInTheMiddleOnTheClearColour) {
   auto red = Mat("Unlit", Color(1, 0, 0, 1));
   FrameList f = Frame();
   f.clearColor = Color(0, 0, 1, 1);
-  f.opaque.push_back({quad.get(), red.get(), Place({0, 0, 3}), false, nullptr});
+  f.opaque.push_back({quad.get(), red.get(), Place({0, 0, 3}), false});
   Draw(f);
   EXPECT_THAT(At(kW / 2, kH / 2), Near(glm::ivec4(255, 0, 0, 255), 1));
   EXPECT_THAT(At(2, 2), Near(glm::ivec4(0, 0, 255, 255), 1));
@@ -36,7 +36,7 @@ TEST_F(GlRendererTest, RightHandedProjectionIsConvertedToTheSamePicture) {
   auto quad = Quad();
   auto green = Mat("Unlit", Color(0, 1, 0, 1));
   FrameList f = Frame();
-  f.opaque.push_back({quad.get(), green.get(), Place({0.5f, 0.3f, 3}, 0.5f), false, nullptr});
+  f.opaque.push_back({quad.get(), green.get(), Place({0.5f, 0.3f, 3}, 0.5f), false});
   auto lh = Draw(f);
   f.projection = glm::perspectiveRH_NO(glm::radians(60.f), float(kW) / kH, 0.1f, 100.f);
   auto rh = Draw(f);
@@ -51,9 +51,9 @@ TEST_F(GlRendererTest, NearerOpaqueHidesFartherAndTransparentBlendsOver) {
   glass->transparent = true;
   FrameList f = Frame();
   // Farther one submitted last: the depth test, not the order, decides.
-  f.opaque.push_back({quad.get(), red.get(), Place({0, 0, 2}), false, nullptr});
-  f.opaque.push_back({quad.get(), blue.get(), Place({0, 0, 4}), false, nullptr});
-  f.transparent.push_back({quad.get(), glass.get(), Place({0, 0, 1.5f}), false, nullptr});
+  f.opaque.push_back({quad.get(), red.get(), Place({0, 0, 2}), false});
+  f.opaque.push_back({quad.get(), blue.get(), Place({0, 0, 4}), false});
+  f.transparent.push_back({quad.get(), glass.get(), Place({0, 0, 1.5f}), false});
   Draw(f);
   EXPECT_THAT(At(kW / 2, kH / 2), Near(glm::ivec4(255, 128, 128, 255), 2));
 }
@@ -61,10 +61,9 @@ TEST_F(GlRendererTest, NearerOpaqueHidesFartherAndTransparentBlendsOver) {
 TEST_F(GlRendererTest, PointLightLightsWhatItReachesAndFogSwallowsDistance) {
   auto quad = Quad();
   auto wall = Mat("Standard", Color(1, 1, 1, 1));
-  RenderSettings::ambientLight = Color(0.1f, 0.1f, 0.1f, 1);
-  RenderSettings::fog = false;
   FrameList f = Frame();
-  f.opaque.push_back({quad.get(), wall.get(), Place({0, 0, 5}, 6), false, nullptr});
+  f.ambientLight = Color(0.1f, 0.1f, 0.1f, 1);
+  f.opaque.push_back({quad.get(), wall.get(), Place({0, 0, 5}, 6), false});
   Draw(f);
   EXPECT_THAT(At(kW / 2, kH / 2), Near(glm::ivec4(26, 26, 26, 255), 2));  // ambient only
 
@@ -79,12 +78,11 @@ TEST_F(GlRendererTest, PointLightLightsWhatItReachesAndFogSwallowsDistance) {
     EXPECT_LT(dark.r, lit.r);
   }
 
-  RenderSettings::fog = true;
-  RenderSettings::fogColor = Color(0, 1, 0, 1);
-  RenderSettings::fogDensity = 1.f;
+  f.fog = true;
+  f.fogColor = Color(0, 1, 0, 1);
+  f.fogDensity = 1.f;
   Draw(f);
   EXPECT_THAT(At(kW / 2, kH / 2), Near(glm::ivec4(0, 255, 0, 255), 2));
-  RenderSettings::fog = false;
 }
 
 TEST_F(GlRendererTest, SwitchedOffEffectsRunNoPassAndEachEffectChangesThePicture) {
@@ -98,7 +96,7 @@ TEST_F(GlRendererTest, SwitchedOffEffectsRunNoPassAndEachEffectChangesThePicture
   wave->SetFloat("_Speed", 1.f);
   FrameList f = Frame();
   f.time = 1.25;
-  f.opaque.push_back({quad.get(), grey.get(), Place({0, 0, 3}, 1.5f), false, nullptr});
+  f.opaque.push_back({quad.get(), grey.get(), Place({0, 0, 3}, 1.5f), false});
   f.passes.push_back({wave.get(), 1});  // amplitude 0: nothing to do
   const auto plain = Draw(f);
   EXPECT_EQ(renderer.stats().imagePasses, 0);
@@ -134,7 +132,7 @@ TEST_F(GlRendererTest, OutlineRingsTheOutlinedObjectOnly) {
   auto quad = Quad();
   auto red = Mat("Unlit", Color(1, 0, 0, 1));
   FrameList f = Frame();
-  f.opaque.push_back({quad.get(), red.get(), Place({0, 0, 3}), false, nullptr});
+  f.opaque.push_back({quad.get(), red.get(), Place({0, 0, 3}), false});
   Draw(f);
   // The quad spans kH / (2 tan 30deg * 3) pixels; just outside its right edge:
   const int half = int(0.5f / (3 * std::tan(glm::radians(30.f))) * kH / 2);
@@ -150,20 +148,18 @@ TEST_F(GlRendererTest, OutlineRingsTheOutlinedObjectOnly) {
 TEST_F(GlRendererTest, StaticPiecesMergeIntoFewCallsAndHiddenOnesStayHidden) {
   auto quad = Quad();
   auto red = Mat("Unlit", Color(1, 0, 0, 1));
-  std::vector<std::unique_ptr<MeshRenderer>> renderers;
   FrameList f = Frame();
   f.view = glm::translate(Matrix4(1), Vector3(-5, 0, 0));  // all in one stretch of the level
   // A 10 x 6 wall of tiles, each its own renderer.
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 10; ++x) {
-      auto r = std::make_unique<MeshRenderer>();
-      r->isStatic = true;
-      r->mesh = quad;
-      r->material = red;
-      f.opaque.push_back({quad.get(), red.get(),
-                          Place({(x - 4.5f) * 0.35f + 5, (y - 2.5f) * 0.35f, 3}, 0.35f), false,
-                          r.get()});
-      renderers.push_back(std::move(r));
+      DrawItem& tile = f.opaque.emplace_back();
+      tile.mesh = quad.get();
+      tile.material = red.get();
+      tile.model = Place({(x - 4.5f) * 0.35f + 5, (y - 2.5f) * 0.35f, 3}, 0.35f);
+      tile.id = ObjectId(100 + y * 10 + x);
+      tile.meshOwner = quad;
+      tile.isStatic = true;
     }
   const auto all = Draw(f);
   EXPECT_EQ(renderer.stats().drawCalls, 1);
@@ -201,7 +197,7 @@ TEST_F(GlRendererTest, TexturesFollowUvWithTheTopRowFirst) {
   auto m = Mat("Unlit", Color(1, 1, 1, 1));
   m->mainTexture = tex;
   FrameList f = Frame();
-  f.opaque.push_back({quad.get(), m.get(), Place({0, 0, 2}), false, nullptr});
+  f.opaque.push_back({quad.get(), m.get(), Place({0, 0, 2}), false});
   Draw(f);
   EXPECT_THAT(At(kW / 2, kH / 2 - 10), Near(glm::ivec4(255, 0, 0, 255), 1));
   EXPECT_THAT(At(kW / 2, kH / 2 + 10), Near(glm::ivec4(0, 0, 255, 255), 1));
@@ -229,7 +225,7 @@ TEST_F(GlRendererTest, BrokenMeshesAndTexturesDrawWhatIsValid) {
   auto m = Mat("Unlit", Color(1, 0, 0, 1));
   m->mainTexture = tex;
   FrameList f = Frame();
-  f.opaque.push_back({bad.get(), m.get(), Place({0, 0, 3}), false, nullptr});
+  f.opaque.push_back({bad.get(), m.get(), Place({0, 0, 3}), false});
   Draw(f);
   EXPECT_THAT(At(kW / 2, kH / 2), Near(glm::ivec4(255, 0, 0, 255), 1));
 }
@@ -243,8 +239,6 @@ namespace {
 TEST_F(GlRendererTest, BackFacesAreCulledAndMirroredPiecesKeepTheirFront) {
   auto quad = Quad();
   auto red = Mat("Unlit", Color(1, 0, 0, 1));
-  MeshRenderer staticPiece;
-  staticPiece.isStatic = true;
   struct Case {
     const char* name;
     Matrix4 model;
@@ -258,8 +252,12 @@ TEST_F(GlRendererTest, BackFacesAreCulledAndMirroredPiecesKeepTheirFront) {
         Case{"mirrored", flipX, false, true}, Case{"mirrored static", flipX, true, true},
         Case{"turned away static", turned, true, false}}) {
     FrameList f = Frame();
-    f.opaque.push_back(
-        {quad.get(), red.get(), c.model, false, c.isStatic ? &staticPiece : nullptr});
+    DrawItem& piece = f.opaque.emplace_back();
+    piece.mesh = quad.get();
+    piece.material = red.get();
+    piece.model = c.model;
+    piece.id = c.isStatic ? 7 : 0;
+    piece.isStatic = c.isStatic;
     Draw(f);
     EXPECT_EQ(At(kW / 2, kH / 2).r, c.shows ? 255 : 0) << c.name;
   }
@@ -276,10 +274,10 @@ TEST_F(GlRendererTest, EveryLampLightsItsPartOfOneLargeMesh) {
   // shows, however many lamps the whole mesh sees.
   auto quad = Quad();
   auto wall = Mat("Standard", Color(1, 1, 1, 1));
-  RenderSettings::ambientLight = Color(0, 0, 0, 1);
   FrameList f = Frame();
+  f.ambientLight = Color(0, 0, 0, 1);
   f.projection = glm::orthoLH_NO(-30.f, 30.f, -30.f * kH / kW, 30.f * kH / kW, 0.1f, 100.f);
-  f.opaque.push_back({quad.get(), wall.get(), Place({0, 0, 10}, 60), false, nullptr});
+  f.opaque.push_back({quad.get(), wall.get(), Place({0, 0, 10}, 60), false});
   for (int i = 0; i < 12; ++i)
     f.lights.push_back(
         {Light::Type::Point, {-27.5f + 5 * i, 0, 9}, {0, 0, 1}, Color(1, 1, 1, 1), 1, 2.5f, 60});
@@ -292,15 +290,14 @@ TEST_F(GlRendererTest, EveryLampLightsItsPartOfOneLargeMesh) {
       EXPECT_LT(At(x + int(2.5f / 60 * kW), kH / 2).r, 40) << "between lamps " << i;
     }
   }
-  RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
 }
 
 TEST_F(GlRendererTest, SpotLightsItsConeAndTheSunEverythingFacingIt) {
   auto quad = Quad();
   auto wall = Mat("Standard", Color(1, 1, 1, 1));
-  RenderSettings::ambientLight = Color(0, 0, 0, 1);
   FrameList f = Frame();
-  f.opaque.push_back({quad.get(), wall.get(), Place({0, 0, 5}, 6), false, nullptr});
+  f.ambientLight = Color(0, 0, 0, 1);
+  f.opaque.push_back({quad.get(), wall.get(), Place({0, 0, 5}, 6), false});
   // A narrow spot 2 m before the wall aimed at its left part.
   f.lights.push_back({Light::Type::Spot, {-1, 0, 3}, {0, 0, 1}, Color(1, 1, 1, 1), 2, 6, 30});
   Draw(f);
@@ -316,7 +313,6 @@ TEST_F(GlRendererTest, SpotLightsItsConeAndTheSunEverythingFacingIt) {
   f.lights[0].direction = {0, 0, -1};
   Draw(f);
   EXPECT_LT(At(kW / 2, kH / 2).r, 3);
-  RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
 }
 
 TEST_F(GlRendererTest, ASmallerSceneIsScaledUpToTheWholeWindow) {
@@ -324,7 +320,7 @@ TEST_F(GlRendererTest, ASmallerSceneIsScaledUpToTheWholeWindow) {
   auto red = Mat("Unlit", Color(1, 0, 0, 1));
   FrameList f = Frame();
   f.clearColor = Color(0, 0, 1, 1);
-  f.opaque.push_back({quad.get(), red.get(), Place({0.5f, 0, 3}), false, nullptr});
+  f.opaque.push_back({quad.get(), red.get(), Place({0.5f, 0, 3}), false});
   f.renderScale = 1;
   const auto full = Draw(f);
   EXPECT_EQ(renderer.stats().imagePasses, 0);

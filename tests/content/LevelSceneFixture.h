@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backend/GlFixture.h"
+#include "backend/desktop/FrameBuilder.h"
 #include "backend/desktop/PngWriter.h"
 #include "content/Scenes.h"
 #include "engine/core/Scene.h"
@@ -74,7 +75,7 @@ class LevelPictures : public Level {
   std::vector<uint8_t> Shot(const std::string& name) {
     this->RunFrames(1);
     FrameList f;
-    Renderer::BuildFrame(f);
+    FrameBuilder::Build(f);
     gl.Draw(f, f.ui);
     if (const char* dir = std::getenv("NOSIGNAL_TEST_SHOTS"))
       WritePng(std::string(dir) + "/" + name + ".png", gl.width, gl.height, gl.pixels);

@@ -1,4 +1,5 @@
 #include "backend/desktop/DesktopBackend.h"
+#include "backend/desktop/FrameBuilder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -141,9 +142,9 @@ void DesktopBackend::RenderFrame() {
   Quaternion rot;
   if (bench_ && bench_->CameraPose(pos, rot)) {
     ScopedCameraPose pose(Camera::main(), pos, rot);
-    Renderer::BuildFrame(frame_);
+    FrameBuilder::Build(frame_);
   } else {
-    Renderer::BuildFrame(frame_);
+    FrameBuilder::Build(frame_);
   }
   renderer_.Render(frame_, frame_.ui, 0, w, h);
   if (const int scene = SceneManager::activeSceneIndex(); scene != shownScene_) {

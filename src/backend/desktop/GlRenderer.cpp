@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "backend/desktop/DrawList.h"
 #include "backend/desktop/GlShaders.h"
 #include "engine/core/Log.h"
 
@@ -18,57 +19,10 @@ namespace ns {
 
 namespace {
 
-enum ShaderKind { kStandard = 0, kUnlit = 1, kEmissive = 2 };
-enum PostBits {
-  kPostBrightness = 1,
-  kPostWave = 2,
-  kPostVhs = 4,
-  kPostOverlay = 8,
-  kPostScaled = 16,
-};
-// Interface vertex: position, uv, colour, mode, position inside the quad, radial fill.
-constexpr int kUiFloats = 12;
-
-ShaderKind KindOf(const std::string& shader) {
-  if (shader == "Unlit" || shader.rfind("Unlit/", 0) == 0 || shader == "UI") return kUnlit;
-  if (shader == "Emissive") return kEmissive;
-  return kStandard;
-}
-
-Bounds WorldBoundsOf(const Mesh& mesh, const Matrix4& m) {
-  const Vector3 c = mesh.bounds.center, e = mesh.bounds.extents;
-  Bounds b;
-  b.center = Vector3(m * Vector4(c, 1.f));
-  b.extents = Vector3(0);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) b.extents[i] += std::fabs(m[j][i]) * e[j];
-  return b;
-}
-
-float SqrDistanceToBox(const Bounds& b, const Vector3& p) {
-  Vector3 d = glm::max(glm::abs(p - b.center) - b.extents, Vector3(0));
-  return glm::dot(d, d);
-}
-
-// The engine's projection is meant to give GL clip space for a camera looking down +Z. A
-// projection built for -Z (right-handed) would put everything behind the camera; mirror the
-// view depth once here so the rest of the renderer never has to care.
-Matrix4 ClipFromWorld(const FrameList& f) {
-  Matrix4 proj = f.projection;
-  const Vector4 ahead = proj * Vector4(0, 0, 1, 1);
-  const bool perspective = std::fabs(proj[3][3]) < 1e-6f;
-  if (perspective && ahead.w < 0) proj = proj * glm::scale(Matrix4(1), Vector3(1, 1, -1));
-  return proj * f.view;
-}
-
-bool IsBrightnessPass(const Material& m) {
-  return m.shader == "Brightness" || m.shader.find("Brightness") != std::string::npos ||
-         m.HasProperty("_Brightness");
-}
-bool IsWavePass(const Material& m) {
-  return m.shader.find("Distortion") != std::string::npos ||
-         m.shader.find("Wave") != std::string::npos || m.HasProperty("_Amplitude");
-}
+using drawlist::kEmissive, drawlist::kStandard, drawlist::KindOf, drawlist::ShaderKind;
+using drawlist::kPostBrightness, drawlist::kPostWave, drawlist::kPostVhs, drawlist::kPostOverlay,
+    drawlist::kPostScaled;
+using drawlist::kUiFloats, drawlist::SceneDraw;
 
 }  // namespace
 
@@ -232,8 +186,7 @@ Gpu& CacheEntry(std::unordered_map<const Res*, std::unique_ptr<Gpu>>& cache, con
 
 GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawItem& item) {
   const Mesh* mesh = item.mesh;
-  const MeshPtr* owner =
-      item.renderer && item.renderer->mesh.get() == mesh ? &item.renderer->mesh : nullptr;
+  const MeshPtr* owner = item.meshOwner.get() == mesh && mesh ? &item.meshOwner : nullptr;
   GpuMesh& g = CacheEntry(meshes_, mesh, owner, frameNo_);
   if (g.vao && g.version == mesh->version && g.vertexCount == mesh->vertices.size()) return &g;
 
@@ -357,18 +310,6 @@ void GlRenderer::EnsureTarget(Target& t, int width, int height, bool depth, GLen
     Log::Error("Renderer: an off-screen target is incomplete");
 }
 
-struct GlRenderer::SceneDraw {
-  GLuint vao;
-  GLsizei count, first;
-  const Material* material;
-  const TexturePtr* texOwner;
-  Matrix4 model;
-  Bounds bounds;
-  bool merged;
-  float distance = 0;
-  bool particles = false;  // camera-facing soft quads, drawn from both sides
-};
-
 void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int, int) {
   const int quality = frame.qualityLevel;
   std::vector<const DrawItem*> rest;
@@ -377,61 +318,54 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
 
   std::vector<SceneDraw> draws;
   draws.reserve(rest.size() + merged.size());
-  for (const auto& d : merged)
-    draws.push_back({d.vao, d.count, d.first, d.material,
-                     d.material->mainTexture ? &d.material->mainTexture : nullptr, Matrix4(1),
-                     d.bounds, true});
+  auto owner = [](const Material* m) { return m->mainTexture ? &m->mainTexture : nullptr; };
+  for (const auto& d : merged) {
+    SceneDraw sd;
+    sd.vao = d.vao;
+    sd.count = d.count;
+    sd.first = d.first;
+    sd.material = d.material;
+    sd.texOwner = owner(d.material);
+    sd.bounds = d.bounds;
+    sd.merged = true;
+    draws.push_back(sd);
+  }
   for (const DrawItem* it : rest) {
     if (!it->mesh || !it->material || it->mesh->vertices.empty()) continue;
     GpuMesh* g = MeshFor(*it);
     if (!g->indexCount) continue;
-    draws.push_back({g->vao, g->indexCount, 0, it->material,
-                     it->material->mainTexture ? &it->material->mainTexture : nullptr, it->model,
-                     WorldBoundsOf(*it->mesh, it->model), false});
-    draws.back().particles = it->particles;
+    SceneDraw sd;
+    sd.vao = g->vao;
+    sd.count = g->indexCount;
+    sd.material = it->material;
+    sd.texOwner = owner(it->material);
+    sd.model = it->model;
+    sd.bounds = drawlist::WorldBoundsOf(*it->mesh, it->model);
+    sd.particles = it->particles;
+    draws.push_back(sd);
   }
-  // Few program switches, and near to far inside each so that the depth test rejects what
-  // is hidden before it is shaded: on a software rasteriser overdraw is most of the cost.
-  for (SceneDraw& d : draws) d.distance = SqrDistanceToBox(d.bounds, frame.cameraPosition);
-  std::stable_sort(draws.begin(), draws.end(), [](const SceneDraw& a, const SceneDraw& b) {
-    const int ka = KindOf(a.material->shader), kb = KindOf(b.material->shader);
-    if (ka != kb) return ka < kb;
-    return a.distance < b.distance;
-  });
+  drawlist::OrderOpaque(draws, frame.cameraPosition);
 
   const size_t opaqueCount = draws.size();
-  // Far to near, so blending composes; the list should come sorted, but the order is cheap to
-  // make sure of and wrong order shows at once. By the centre of what is drawn: a particle
-  // system's quads are in world space under an identity model.
-  struct Trans {
-    const DrawItem* item;
-    Bounds bounds;
-    float distance;
-  };
-  std::vector<Trans> trans;
-  trans.reserve(frame.transparent.size());
-  for (const DrawItem& it : frame.transparent) {
-    if (!it.mesh || !it.material || it.mesh->vertices.empty()) continue;
-    const Bounds b = WorldBoundsOf(*it.mesh, it.model);
-    trans.push_back({&it, b, Vec3::SqrMagnitude(b.center - frame.cameraPosition)});
-  }
-  std::stable_sort(trans.begin(), trans.end(),
-                   [](const Trans& a, const Trans& b) { return a.distance > b.distance; });
-  for (const Trans& t : trans) {
+  for (const drawlist::Transparent& t :
+       drawlist::OrderTransparent(frame.transparent, frame.cameraPosition)) {
     const DrawItem* it = t.item;
     GpuMesh* g = MeshFor(*it);
     if (!g->indexCount) continue;
-    draws.push_back({g->vao, g->indexCount, 0, it->material,
-                     it->material->mainTexture ? &it->material->mainTexture : nullptr, it->model,
-                     t.bounds, false});
-    draws.back().particles = it->particles;
+    SceneDraw sd;
+    sd.vao = g->vao;
+    sd.count = g->indexCount;
+    sd.material = it->material;
+    sd.texOwner = owner(it->material);
+    sd.model = it->model;
+    sd.bounds = t.bounds;
+    sd.particles = it->particles;
+    draws.push_back(sd);
   }
-  const Vector4 fog =
-      RenderSettings::fog
-          ? Vector4(RenderSettings::fogColor.r, RenderSettings::fogColor.g,
-                    RenderSettings::fogColor.b, std::max(RenderSettings::fogDensity, 0.f))
-          : Vector4(0);
-  const Color amb = RenderSettings::ambientLight;
+  const Vector4 fog = frame.fog ? Vector4(frame.fogColor.r, frame.fogColor.g, frame.fogColor.b,
+                                          std::max(frame.fogDensity, 0.f))
+                                : Vector4(0);
+  const Color amb = frame.ambientLight;
 
   lights_.Build(frame.lights);
   lights_.Upload();
@@ -513,56 +447,15 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
 
 void GlRenderer::DrawOutlines(const FrameList& frame, const Matrix4& viewProj, GLuint fbo,
                               int width, int height) {
-  struct Ring {
-    Color color;
-    float width;
-    std::vector<const DrawItem*> items;
-  };
-  std::vector<Ring> rings;
-  auto collect = [&](const std::vector<DrawItem>& list) {
-    for (const DrawItem& it : list) {
-      if (!it.outlined || !it.mesh || it.mesh->vertices.empty()) continue;
-      const Color c = it.outline ? it.outline->color : Color(1, 1, 1, 1);
-      const float w = it.outline ? it.outline->width : 4.f;
-      auto r = std::find_if(rings.begin(), rings.end(),
-                            [&](const Ring& x) { return x.color == c && x.width == w; });
-      if (r == rings.end()) rings.push_back({c, w, {}}), r = rings.end() - 1;
-      r->items.push_back(&it);
-    }
-  };
-  collect(frame.opaque);
-  collect(frame.transparent);
+  const std::vector<drawlist::OutlineRing> rings =
+      drawlist::PlanOutlines(frame, viewProj, width, height, sceneScale_);
   if (rings.empty()) return;
   if (!maskTarget_) maskTarget_ = std::make_unique<Target>();
   EnsureTarget(*maskTarget_, width, height, false, GL_R8);
 
-  for (const Ring& ring : rings) {
-    // Screen rectangle of the outlined objects, so the ring pass touches only that.
-    Vector2 lo(1e9f), hi(-1e9f);
-    bool behind = false;
-    for (const DrawItem* it : ring.items) {
-      const Bounds b = WorldBoundsOf(*it->mesh, it->model);
-      for (int k = 0; k < 8; ++k) {
-        Vector3 c = b.center + b.extents * Vector3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
-        Vector4 clip = viewProj * Vector4(c, 1);
-        if (clip.w <= 1e-4f) {
-          behind = true;
-          continue;
-        }
-        Vector2 ndc = Vector2(clip) / clip.w;
-        lo = glm::min(lo, ndc);
-        hi = glm::max(hi, ndc);
-      }
-    }
-    if (behind) lo = Vector2(-1), hi = Vector2(1);
-    const float ringWidth = std::max(ring.width * sceneScale_, 1.f);
-    const float pad = ringWidth + 2;
-    int x0 = std::max(0, static_cast<int>((lo.x * 0.5f + 0.5f) * width - pad));
-    int y0 = std::max(0, static_cast<int>((lo.y * 0.5f + 0.5f) * height - pad));
-    int x1 = std::min(width, static_cast<int>((hi.x * 0.5f + 0.5f) * width + pad) + 1);
-    int y1 = std::min(height, static_cast<int>((hi.y * 0.5f + 0.5f) * height + pad) + 1);
-    if (x1 <= x0 || y1 <= y0) continue;
-
+  for (const drawlist::OutlineRing& ring : rings) {
+    const int x0 = ring.x0, y0 = ring.y0, x1 = ring.x1, y1 = ring.y1;
+    const float ringWidth = ring.width;
     glBindFramebuffer(GL_FRAMEBUFFER, maskTarget_->fbo);
     glViewport(0, 0, width, height);
     glEnable(GL_SCISSOR_TEST);
@@ -612,37 +505,15 @@ void GlRenderer::DrawUI(const UIDrawList& ui, int width, int height, size_t firs
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
 
-  size_t i = first;
-  while (i < ui.quads.size()) {
-    const Texture* tex = ui.quads[i].texture;
-    uiVerts_.clear();
-    size_t j = i;
-    for (; j < ui.quads.size(); ++j) {
-      const UIQuad& q = ui.quads[j];
-      // A run ends where the texture changes; plain colour quads fit any run.
-      if (q.texture && q.texture != tex) {
-        if (tex) break;
-        tex = q.texture;
-      }
-      // Faded-out panels stay in the list; blending them would cost a full-screen pass.
-      if (q.radialFill <= 0 || q.color.a <= 0) continue;
-      const float mode = q.texture ? (q.fontAtlas ? 2.f : 1.f) : 0.f;
-      const float fill = std::min(q.radialFill, 1.f);
-      const float v[4][6] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y, 0, 0},
-                             {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y, 1, 0},
-                             {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y, 1, 1},
-                             {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y, 0, 1}};
-      for (int k : {0, 1, 2, 0, 2, 3}) {
-        uiVerts_.insert(uiVerts_.end(), {v[k][0], v[k][1], v[k][2], v[k][3], q.color.r, q.color.g,
-                                         q.color.b, q.color.a, mode, v[k][4], v[k][5], fill});
-      }
-    }
-    glBindTexture(GL_TEXTURE_2D, tex ? TextureFor(tex, nullptr, 1) : whiteTex_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(float)),
-                 uiVerts_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size() / kUiFloats));
+  uiVerts_.clear();
+  uiBatches_.clear();
+  drawlist::BatchUI(ui, first, uiVerts_, uiBatches_);
+  for (const drawlist::UiBatch& b : uiBatches_) {
+    glBindTexture(GL_TEXTURE_2D, b.texture ? TextureFor(b.texture, nullptr, 1) : whiteTex_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.floatCount * sizeof(float)),
+                 uiVerts_.data() + b.firstFloat, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.floatCount / kUiFloats));
     ++stats_.uiBatches;
-    i = j;
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
@@ -662,55 +533,18 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
   ++frameNo_;
   if (frameNo_ % 600 == 0) CollectGarbage();
 
-  // Image passes that run this frame, in order. Switched-off ones cost nothing: no pass at all.
-  int postBits = 0;
-  float brightness = 1;
-  Vector3 wave(0);
-  std::vector<PassItem> passes = frame.passes;
-  std::stable_sort(passes.begin(), passes.end(),
-                   [](const PassItem& a, const PassItem& b) { return a.order < b.order; });
-  for (const PassItem& p : passes) {
-    if (!p.material) continue;
-    if (IsBrightnessPass(*p.material)) {
-      brightness *= p.material->GetFloat("_Brightness", 1.f);
-      postBits |= kPostBrightness;
-    } else if (IsWavePass(*p.material)) {
-      const float amp = p.material->GetFloat("_Amplitude", 0.f);
-      if (amp > 0 && !(postBits & kPostWave)) {
-        wave = Vector3(amp, p.material->GetFloat("_Frequency", 10.f),
-                       p.material->GetFloat("_Speed", 1.f));
-        postBits |= kPostWave;
-      }
-    }
-  }
-  if (frame.vhs) postBits |= kPostVhs;
-  const bool fxaa = frame.fxaa;
-  // The scene is drawn at its scale; FXAA smooths it there, before the tape's noise and lines,
-  // and the last image pass scales it up to the window. The interface is drawn at full size.
-  const float scale = QualitySettings::SceneScaleFor(frame.renderScale, width, height);
-  const int sw = scale < 1 ? std::max(1, int(std::lround(width * scale))) : width;
-  const int sh = scale < 1 ? std::max(1, int(std::lround(height * scale))) : height;
-  const bool scaled = sw != width || sh != height;
-  if (scaled) postBits |= kPostScaled;
-  sceneScale_ = float(sw) / float(width);
+  const drawlist::PostPlan plan = drawlist::PlanPost(frame, ui, width, height);
+  const int postBits = plan.bits;
+  const bool fxaa = plan.fxaa;
+  const int sw = plan.sceneWidth, sh = plan.sceneHeight;
+  sceneScale_ = plan.sceneScale;
   stats_.sceneWidth = sw;
   stats_.sceneHeight = sh;
   stats_.renderScale = sceneScale_;
-  // A full-screen picture at the bottom of the interface (the almond-water vignette) is blended
-  // in the image pass, when one runs, instead of costing one more full-screen layer.
-  const UIQuad* under = nullptr;
-  if (postBits && ui && !ui->quads.empty()) {
-    const UIQuad& q = ui->quads.front();
-    if (q.underInterface && q.radialFill >= 1 && q.min.x <= 0 && q.min.y <= 0 &&
-        q.max.x >= float(width) && q.max.y >= float(height) && q.uvMin == Vector2(0) &&
-        q.uvMax == Vector2(1))
-      under = &q;
-  }
-  if (under) postBits |= kPostOverlay;
+  const UIQuad* under = plan.under;
+  const bool offscreen = plan.offscreen;
 
-  const bool offscreen = postBits != 0 || fxaa;
-
-  const Matrix4 viewProj = ClipFromWorld(frame);
+  const Matrix4 viewProj = drawlist::ClipFromWorld(frame);
   GLuint sceneFbo = fbo;
   if (offscreen) {
     if (!sceneTarget_) sceneTarget_ = std::make_unique<Target>();
@@ -722,7 +556,7 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
   glDepthMask(GL_TRUE);
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  if (frame.camera || !frame.opaque.empty() || !frame.transparent.empty()) {
+  if (frame.hasCamera || !frame.opaque.empty() || !frame.transparent.empty()) {
     DrawScene(frame, viewProj, sw, sh);
     DrawOutlines(frame, viewProj, sceneFbo, sw, sh);
   }
@@ -759,16 +593,15 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
         glUniform1i(prog->Uniform("uScene"), 0);
         glUniform2f(prog->Uniform("uTexel"), 1.f / width, 1.f / height);
         glUniform1f(prog->Uniform("uTime"), static_cast<float>(std::fmod(frame.time, 3600.0)));
-        glUniform1f(prog->Uniform("uBrightness"), brightness);
-        glUniform3f(prog->Uniform("uWave"), wave.x, wave.y, wave.z);
-        glUniform1f(prog->Uniform("uSaturation"), VHSEffect::saturation);
-        glUniform1f(prog->Uniform("uContrast"), VHSEffect::contrast);
-        glUniform3f(prog->Uniform("uTint"), VHSEffect::tint.r, VHSEffect::tint.g,
-                    VHSEffect::tint.b);
-        glUniform2f(prog->Uniform("uVignette"), VHSEffect::vignetteIntensity,
-                    VHSEffect::vignetteRadius);
-        glUniform1f(prog->Uniform("uNoise"), VHSEffect::noiseAmount);
-        glUniform1f(prog->Uniform("uDistortion"), VHSEffect::distortionAmount);
+        const VhsLook& vhs = frame.vhsLook;
+        glUniform1f(prog->Uniform("uBrightness"), plan.brightness);
+        glUniform3f(prog->Uniform("uWave"), plan.wave.x, plan.wave.y, plan.wave.z);
+        glUniform1f(prog->Uniform("uSaturation"), vhs.saturation);
+        glUniform1f(prog->Uniform("uContrast"), vhs.contrast);
+        glUniform3f(prog->Uniform("uTint"), vhs.tint.r, vhs.tint.g, vhs.tint.b);
+        glUniform2f(prog->Uniform("uVignette"), vhs.vignetteIntensity, vhs.vignetteRadius);
+        glUniform1f(prog->Uniform("uNoise"), vhs.noiseAmount);
+        glUniform1f(prog->Uniform("uDistortion"), vhs.distortionAmount);
         if (under) {
           ++stats_.uiFolded;
           glActiveTexture(GL_TEXTURE1);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backend/desktop/DrawList.h"
 #include "backend/desktop/GlProgram.h"
 #include "backend/desktop/LightGrid.h"
 #include "backend/desktop/StaticBatcher.h"
@@ -14,8 +15,10 @@
 
 namespace ns {
 
-// Turns the engine's frame list into GL ES 3 draw calls: the scene, the outline ring, the image
-// passes (brightness, wave, VHS, FXAA), then the interface on top.
+// Submits the engine's frame list as GL ES 3 draw calls: the scene, the outline ring, the image
+// passes (brightness, wave, VHS, FXAA), then the interface on top. What to draw and in which
+// order comes from the draw-list builder (DrawList.h); this class keeps the GPU copies and
+// makes the calls.
 class GlRenderer {
  public:
   struct Stats {
@@ -55,7 +58,6 @@ class GlRenderer {
   struct GpuMesh;
   struct GpuTexture;
   struct Target;
-  struct SceneDraw;
 
   GpuMesh* MeshFor(const DrawItem& item);
   GLuint TextureFor(const Texture* tex, const TexturePtr* owner, int quality);
@@ -79,7 +81,7 @@ class GlRenderer {
   LightGrid lights_;
   GLuint emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, whiteTex_ = 0;
   std::vector<float> uiVerts_;
-  std::vector<const DrawItem*> sorted_;
+  std::vector<drawlist::UiBatch> uiBatches_;
   uint64_t frameNo_ = 0;
   float sceneScale_ = 1;  // of this frame's scene against the window
   Stats stats_;

@@ -67,7 +67,7 @@ bool StaticBatcher::Same(const Member& m, const DrawItem& it) {
 
 void StaticBatcher::Append(Group& g, const DrawItem& it, uint64_t frameNo) {
   const Mesh& mesh = *it.mesh;
-  Member m{it.renderer,
+  Member m{it.id,
            it.mesh,
            mesh.version,
            mesh.vertices.size(),
@@ -98,15 +98,15 @@ void StaticBatcher::Append(Group& g, const DrawItem& it, uint64_t frameNo) {
   g.members.push_back(m);
   g.visibleFrame.push_back(0);
   Grow(g.bounds, g.hasBounds, WorldBounds(mesh, it.model));
-  members_[it.renderer] = Where{&g, g.members.size() - 1};
+  members_[it.id] = Where{&g, g.members.size() - 1};
   g.dirty = true;
 }
 
 void StaticBatcher::Reindex(Group& g) {
-  for (size_t i = 0; i < g.members.size(); ++i) members_[g.members[i].renderer] = Where{&g, i};
+  for (size_t i = 0; i < g.members.size(); ++i) members_[g.members[i].id] = Where{&g, i};
 }
 
-void StaticBatcher::Repack(Group& g, uint64_t frameNo, bool dropStale, const MeshRenderer* drop) {
+void StaticBatcher::Repack(Group& g, uint64_t frameNo, bool dropStale, ObjectId drop) {
   std::vector<Member> keep;
   std::vector<uint64_t> keepVisible;
   std::vector<Vertex> verts;
@@ -115,8 +115,8 @@ void StaticBatcher::Repack(Group& g, uint64_t frameNo, bool dropStale, const Mes
   for (size_t i = 0; i < g.members.size(); ++i) {
     Member m = g.members[i];
     bool stale = dropStale && frameNo - m.lastSeen > kStaleFrames;
-    if (stale || m.renderer == drop) {
-      auto it = members_.find(m.renderer);
+    if (stale || m.id == drop) {
+      auto it = members_.find(m.id);
       if (it != members_.end() && it->second.group == &g) members_.erase(it);
       continue;
     }
@@ -159,13 +159,13 @@ void StaticBatcher::Process(const std::vector<DrawItem>& items, uint64_t frameNo
                             std::vector<const DrawItem*>& rest, std::vector<Draw>& draws) {
   std::vector<Group*> touched;
   for (const DrawItem& it : items) {
-    if (!it.renderer || !it.renderer->isStatic || !it.mesh || !it.material) {
+    if (!it.id || !it.isStatic || !it.mesh || !it.material) {
       rest.push_back(&it);
       continue;
     }
     Group* g = nullptr;
     size_t index = 0;
-    auto found = members_.find(it.renderer);
+    auto found = members_.find(it.id);
     if (found != members_.end()) {
       Where w = found->second;
       const Member& m = w.group->members[w.index];
@@ -173,8 +173,8 @@ void StaticBatcher::Process(const std::vector<DrawItem>& items, uint64_t frameNo
         g = w.group;
         index = w.index;
       } else {
-        // The renderer moved, changed its mesh or is a new one at a freed address.
-        Repack(*w.group, frameNo, false, it.renderer);
+        // The renderer moved or changed its mesh or material.
+        Repack(*w.group, frameNo, false, it.id);
       }
     }
     if (!g) {
@@ -226,7 +226,7 @@ void StaticBatcher::Process(const std::vector<DrawItem>& items, uint64_t frameNo
       Group& g = it->second;
       bool anyStale = false;
       for (const Member& m : g.members) anyStale |= frameNo - m.lastSeen > kStaleFrames;
-      if (anyStale) Repack(g, frameNo, true, nullptr);
+      if (anyStale) Repack(g, frameNo, true, 0);
       if (g.members.empty()) {
         FreeGl(g);
         it = groups_.erase(it);

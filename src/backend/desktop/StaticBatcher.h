@@ -51,7 +51,7 @@ class StaticBatcher {
     size_t operator()(const Key& k) const;
   };
   struct Member {
-    const MeshRenderer* renderer;
+    ObjectId id;  // the renderer's
     const Mesh* mesh;
     uint64_t meshVersion;
     size_t vertexCount;
@@ -77,13 +77,13 @@ class StaticBatcher {
 
   static bool Same(const Member& m, const DrawItem& it);
   void Append(Group& g, const DrawItem& it, uint64_t frameNo);
-  void Repack(Group& g, uint64_t frameNo, bool dropStale, const MeshRenderer* drop);
+  void Repack(Group& g, uint64_t frameNo, bool dropStale, ObjectId drop);
   void Upload(Group& g);
   void FreeGl(Group& g);
   void Reindex(Group& g);
 
   std::unordered_map<Key, Group, KeyHash> groups_;
-  std::unordered_map<const MeshRenderer*, Where> members_;
+  std::unordered_map<ObjectId, Where> members_;
   uint64_t lastPrune_ = 0;
 };
 

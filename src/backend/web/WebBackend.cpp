@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "backend/desktop/FrameBuilder.h"
 #include "backend/desktop/OpenALMixer.h"
 #include "backend/desktop/TrueTypeFont.h"
 #include "backend/web/WebHost.h"
@@ -277,9 +278,9 @@ void WebBackend::RenderFrame() {
   Quaternion rot;
   if (bench_ && bench_->CameraPose(pos, rot)) {
     ScopedCameraPose pose(Camera::main(), pos, rot);
-    Renderer::BuildFrame(frame_);
+    FrameBuilder::Build(frame_);
   } else {
-    Renderer::BuildFrame(frame_);
+    FrameBuilder::Build(frame_);
   }
   renderer_.Render(frame_, frame_.ui, 0, width_, height_);
 }

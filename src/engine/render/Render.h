@@ -170,16 +170,21 @@ class FullScreenPass : public Component {
   int order = 0;
 };
 
-// What the engine hands to the backend every frame.
+// What the engine hands to the backend every frame: values only, so that the backend never
+// reaches into a live component or an engine-wide switch. Meshes and materials are shared
+// resources and are named by address; they outlive the frame that lists them.
 struct DrawItem {
-  const Mesh* mesh;
-  const Material* material;
-  Matrix4 model;
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  Matrix4 model{1};
   bool outlined = false;
-  const MeshRenderer* renderer;      // null for particles (their mesh is in world space)
-  const Outline* outline = nullptr;  // colour and width of the highlight when outlined
-  float distance = 0;                // from the camera to the centre of the world bounds
-  bool particles = false;            // camera-facing quads of a particle system, rebuilt each frame
+  ObjectId id = 0;        // the renderer's, for caches kept between frames; 0 for particles
+  MeshPtr meshOwner{};    // the renderer's handle on `mesh`, so a cache can tell a reused address
+  bool isStatic = false;  // may be merged with other static items of its material
+  Color outlineColor{1, 1, 1, 1};  // of the highlight when outlined
+  float outlineWidth = 4;          // pixels at full scale
+  float distance = 0;              // from the camera to the centre of the world bounds
+  bool particles = false;          // camera-facing quads of a particle system, rebuilt each frame
 };
 struct LightItem {
   Light::Type type;
@@ -191,9 +196,19 @@ struct PassItem {
   const Material* material;
   int order;
 };
+// The tape look's values, copied from VHSEffect.
+struct VhsLook {
+  float saturation = 0.75f;
+  float contrast = 1.2f;
+  Color tint{1.0f, 0.9f, 0.85f, 1};
+  float vignetteIntensity = 0.35f;
+  float vignetteRadius = 0.75f;
+  float noiseAmount = 0.05f;
+  float distortionAmount = 0;
+};
 struct UIDrawList;
 struct FrameList {
-  const Camera* camera = nullptr;
+  bool hasCamera = false;
   Matrix4 view{1}, projection{1};
   Vector3 cameraPosition{0};
   Color clearColor{0, 0, 0, 1};
@@ -201,8 +216,14 @@ struct FrameList {
   std::vector<DrawItem> transparent;  // sorted far to near
   std::vector<LightItem> lights;      // seen by the camera, nearest first; directional first
   std::vector<PassItem> passes;
+  // RenderSettings, copied.
+  Color ambientLight{0.2f, 0.2f, 0.2f, 1};
+  bool fog = false;
+  Color fogColor{0, 0, 0, 1};
+  float fogDensity = 0.05f;
   bool vhs = false, fxaa = false;
-  const UIDrawList* ui = nullptr;
+  VhsLook vhsLook;
+  const UIDrawList* ui = nullptr;  // set by the backend's FrameBuilder
   int qualityLevel = 1;
   float renderScale = 0;  // QualitySettings::renderScale
   double time = 0;
@@ -210,10 +231,9 @@ struct FrameList {
 
 class Renderer {
  public:
-  // Builds the frame list for the main camera (culling by its frustum).
-  // Also builds the UI draw list (UIRenderer::Build) into uiList() and points out.ui at it.
+  // Builds the frame list for the main camera (culling by its frustum). out.ui is left null:
+  // the interface's draw list is hung on by the backend (FrameBuilder).
   static void BuildFrame(FrameList& out);
-  static const UIDrawList& uiList();
   // Renderers enabled on active objects, whatever the camera sees (for tools and tests).
   static size_t rendererCount();
 };

@@ -3,24 +3,16 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/RenderModule.h"
-#include "engine/ui/UI.h"
 
 namespace ns {
 
 namespace {
-UIDrawList& UiList() {
-  static UIDrawList l;
-  return l;
-}
-
 bool SphereVisible(const std::array<Plane, 6>& planes, const Vector3& c, float r) {
   for (const Plane& p : planes)
     if (p.GetDistanceToPoint(c) < -r) return false;
   return true;
 }
 }  // namespace
-
-const UIDrawList& Renderer::uiList() { return UiList(); }
 
 size_t Renderer::rendererCount() {
   size_t n = 0;
@@ -30,7 +22,7 @@ size_t Renderer::rendererCount() {
 
 void Renderer::BuildFrame(FrameList& out) {
   render::EnsureModule();
-  out.camera = nullptr;
+  out.hasCamera = false;
   out.view = Matrix4(1);
   out.projection = Matrix4(1);
   out.cameraPosition = Vector3(0);
@@ -39,18 +31,23 @@ void Renderer::BuildFrame(FrameList& out) {
   out.transparent.clear();
   out.lights.clear();
   out.passes.clear();
+  out.ambientLight = RenderSettings::ambientLight;
+  out.fog = RenderSettings::fog;
+  out.fogColor = RenderSettings::fogColor;
+  out.fogDensity = RenderSettings::fogDensity;
   out.vhs = VHSEffect::enabledGlobal;
   out.fxaa = FXAA::enabledGlobal;
+  out.vhsLook = {VHSEffect::saturation,        VHSEffect::contrast,       VHSEffect::tint,
+                 VHSEffect::vignetteIntensity, VHSEffect::vignetteRadius, VHSEffect::noiseAmount,
+                 VHSEffect::distortionAmount};
   out.qualityLevel = QualitySettings::GetQualityLevel();
   out.renderScale = QualitySettings::renderScale;
   out.time = Time::realtimeSinceStartup;
-
-  UIRenderer::Build(UiList());
-  out.ui = &UiList();
+  out.ui = nullptr;
 
   const Camera* cam = Camera::main();
   if (!cam) return;
-  out.camera = cam;
+  out.hasCamera = true;
   out.view = cam->ViewMatrix();
   out.projection = cam->ProjectionMatrix();
   out.cameraPosition = cam->transform()->position();
@@ -70,10 +67,14 @@ void Renderer::BuildFrame(FrameList& out) {
     if (!r->mesh || !r->material || r->mesh->indices.empty() || !r->isActiveAndEnabled()) return;
     const Bounds b = r->bounds();
     if (!GeometryUtility::TestPlanesAABB(planes, b)) return;
-    DrawItem item{r->mesh.get(), r->material.get(), r->transform()->localToWorldMatrix(), false, r};
+    DrawItem item{r->mesh.get(), r->material.get(), r->transform()->localToWorldMatrix(), false,
+                  r->id()};
+    item.meshOwner = r->mesh;
+    item.isStatic = r->isStatic;
     if (auto it = outlined.find(r); it != outlined.end()) {
       item.outlined = true;
-      item.outline = it->second;
+      item.outlineColor = it->second->color;
+      item.outlineWidth = it->second->width;
     }
     item.distance = Vec3::Distance(b.center, out.cameraPosition);
     (r->material->transparent ? out.transparent : out.opaque).push_back(item);
@@ -85,7 +86,7 @@ void Renderer::BuildFrame(FrameList& out) {
     const Mesh& mesh = ps->BuildMesh(cam);
     const Material* mat =
         ps->material ? ps->material.get() : render::DefaultParticleMaterial().get();
-    DrawItem item{&mesh, mat, Matrix4(1), false, nullptr};
+    DrawItem item{&mesh, mat, Matrix4(1), false, 0};
     item.distance = Vec3::Distance(b.center, out.cameraPosition);
     item.particles = true;
     (mat->transparent ? out.transparent : out.opaque).push_back(item);

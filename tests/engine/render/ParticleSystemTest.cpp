@@ -68,7 +68,8 @@ TEST_F(ParticleSystemTest, FrameListDrawsCameraFacingQuadsInTheStartColour) {
   EXPECT_EQ(m.indices.size(), size_t(ps->particleCount()) * 6);
   EXPECT_EQ(m.vertices[0].color.r, 1.f);
   EXPECT_FLOAT_EQ(m.vertices[0].position.z, m.vertices[2].position.z) << "faces the camera";
-  EXPECT_EQ(f.transparent[0].renderer, nullptr);
+  EXPECT_EQ(f.transparent[0].id, 0u);
+  EXPECT_FALSE(f.transparent[0].isStatic);
 
   ps->transform()->SetPosition(Vector3(0, 0, -5));  // new particles behind the camera
   ps->Clear();

@@ -78,14 +78,17 @@ TEST_F(RenderTest, FrameListCullsSortsAndCollectsPassesLightsAndSwitches) {
   Camera* cam = MakeCamera(Vector3(0));
   auto glass = std::make_shared<Material>();
   glass->transparent = true;
-  Box("near glass", Vector3(0, 0, 3), glass);
-  Box("far glass", Vector3(0, 0, 9), glass);
+  const ObjectId nearGlass = Box("near glass", Vector3(0, 0, 3), glass)->id();
+  const ObjectId farGlass = Box("far glass", Vector3(0, 0, 9), glass)->id();
   Box("wall", Vector3(0, 0, 5), opaque);
   Box("behind", Vector3(0, 0, -5), opaque);
   Box("hidden", Vector3(0, 0, 6), opaque)->gameObject()->SetActive(false);
   Box("off", Vector3(0, 0, 7), opaque)->SetEnabled(false);
   MeshRenderer* lit = Box("highlighted", Vector3(1, 0, 4), opaque);
-  lit->gameObject()->AddComponent<Outline>();
+  lit->isStatic = true;
+  auto* ring = lit->gameObject()->AddComponent<Outline>();
+  ring->color = Color(1, 0, 0, 1);
+  ring->width = 7;
 
   auto* lamp = GameObject::Create("lamp")->AddComponent<Light>();
   lamp->transform()->SetPosition(Vector3(0, 2, 4));
@@ -102,16 +105,28 @@ TEST_F(RenderTest, FrameListCullsSortsAndCollectsPassesLightsAndSwitches) {
   p1->material = bright;
   p1->order = 1;
   VHSEffect::enabledGlobal = false;
+  VHSEffect::saturation = 0.3f;
+  RenderSettings::ambientLight = Color(0.4f, 0.3f, 0.2f, 1);
 
   FrameList f;
   Renderer::BuildFrame(f);
-  EXPECT_EQ(f.camera, cam);
+  RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+  EXPECT_TRUE(f.hasCamera);
   ASSERT_EQ(f.opaque.size(), 2u);
   ASSERT_EQ(f.transparent.size(), 2u);
-  EXPECT_EQ(f.transparent[0].renderer->name(), "far glass");
-  EXPECT_EQ(f.transparent[1].renderer->name(), "near glass");
+  EXPECT_EQ(f.transparent[0].id, farGlass);
+  EXPECT_EQ(f.transparent[1].id, nearGlass);
   int outlined = 0;
-  for (auto& d : f.opaque) outlined += d.outlined ? 1 : 0;
+  for (auto& d : f.opaque) {
+    if (!d.outlined) continue;
+    ++outlined;
+    // The backend gets the highlight and the renderer's flags as values.
+    EXPECT_EQ(d.id, lit->id());
+    EXPECT_TRUE(d.isStatic);
+    EXPECT_EQ(d.meshOwner, lit->mesh);
+    EXPECT_EQ(d.outlineColor, Color(1, 0, 0, 1));
+    EXPECT_EQ(d.outlineWidth, 7.f);
+  }
   EXPECT_EQ(outlined, 1);
   ASSERT_EQ(f.lights.size(), 1u);
   EXPECT_EQ(f.lights[0].position, Vector3(0, 2, 4));
@@ -120,7 +135,10 @@ TEST_F(RenderTest, FrameListCullsSortsAndCollectsPassesLightsAndSwitches) {
   EXPECT_EQ(f.passes[1].material, wave.get());
   EXPECT_FALSE(f.vhs);
   EXPECT_TRUE(f.fxaa);
-  EXPECT_NE(f.ui, nullptr);
+  // The engine-wide looks travel in the list, so the backend never reads them.
+  EXPECT_EQ(f.ambientLight, Color(0.4f, 0.3f, 0.2f, 1));
+  EXPECT_EQ(f.vhsLook.saturation, 0.3f);
+  EXPECT_EQ(f.ui, nullptr) << "the interface is the backend's to hang on";
 
   lit->GetComponent<Outline>()->SetEnabled(false);
   lit->transform()->SetPosition(Vector3(0, 0, -4));  // moved behind: bounds follow
@@ -157,18 +175,6 @@ TEST_F(RenderTest, StaticBatchingMarksTheWholeTreeInactivePartsToo) {
   EXPECT_TRUE(b->isStatic);
   EXPECT_FALSE(other->isStatic);
   EXPECT_EQ(StaticBatching::Combine(nullptr), 0);
-}
-
-TEST_F(RenderTest, NoCameraStillGivesTheInterface) {
-  auto* canvas = GameObject::Create("GAME_UI")->AddComponent<Canvas>();
-  auto* img = GameObject::Create("panel", canvas->transform());
-  img->AddComponent<RectTransform>();
-  img->AddComponent<Image>();
-  FrameList f;
-  Renderer::BuildFrame(f);
-  EXPECT_EQ(f.camera, nullptr);
-  ASSERT_NE(f.ui, nullptr);
-  EXPECT_EQ(f.ui->quads.size(), 1u);
 }
 
 TEST(SceneScale, FullUpTo720pAboutAsManyPixelsAboveAndThePlayersChoiceClamped) {
