@@ -86,6 +86,15 @@ TEST(DrawListTest, PlanPostRunsOnlyTheSwitchedOnPasses) {
   }
 }
 
+TEST(DrawListTest, ASlippingTapeDrawsWithItsOwnVariant) {
+  FrameList f = Looking();
+  f.vhs = true;
+  f.vhsLook.distortionAmount = -0.3f;
+  EXPECT_EQ(PlanPost(f, nullptr, kW, kH).bits, kPostVhs | kPostGlitch);
+  f.vhs = false;
+  EXPECT_EQ(PlanPost(f, nullptr, kW, kH).bits, 0) << "no tape, nothing to slip";
+}
+
 TEST(DrawListTest, AFullScreenPictureUnderTheInterfaceFoldsIntoTheLastPassOnly) {
   UIDrawList ui;
   UIQuad veil;

@@ -52,6 +52,7 @@ PostPlan PlanPost(const FrameList& frame, const UIDrawList* ui, int width, int h
     }
   }
   if (frame.vhs) plan.bits |= kPostVhs;
+  if (frame.vhs && frame.vhsLook.distortionAmount != 0.f) plan.bits |= kPostGlitch;
   plan.fxaa = frame.fxaa;
   // The scene is drawn at its scale; FXAA smooths it there, before the tape's noise and lines,
   // and the last image pass scales it up to the window. The interface is drawn at full size.

@@ -22,6 +22,7 @@ enum PostBits {
   kPostVhs = 4,
   kPostOverlay = 8,
   kPostScaled = 16,
+  kPostGlitch = 32,  // the tape slips (VhsLook::distortionAmount is not 0)
 };
 
 struct PostPlan {

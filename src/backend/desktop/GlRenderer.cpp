@@ -21,7 +21,7 @@ namespace {
 
 using drawlist::kEmissive, drawlist::kStandard, drawlist::KindOf, drawlist::ShaderKind;
 using drawlist::kPostBrightness, drawlist::kPostWave, drawlist::kPostVhs, drawlist::kPostOverlay,
-    drawlist::kPostScaled;
+    drawlist::kPostGlitch, drawlist::kPostScaled;
 using drawlist::kUiFloats, drawlist::SceneDraw;
 
 }  // namespace
@@ -129,6 +129,7 @@ void GlRenderer::Shutdown() {
   textures_.clear();
   scenePrograms_.clear();
   postPrograms_.clear();
+  warmedPost_.clear();
   maskProgram_.Destroy();
   outlineProgram_.Destroy();
   fxaaProgram_.Destroy();
@@ -136,6 +137,9 @@ void GlRenderer::Shutdown() {
   sceneTarget_.reset();
   postTarget_.reset();
   maskTarget_.reset();
+  if (rowsTex_) glDeleteTextures(1, &rowsTex_);
+  rowsTex_ = 0;
+  vhsRows_ = VhsRows();
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
   if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
@@ -266,6 +270,44 @@ GLuint GlRenderer::TextureFor(const Texture* tex, const TexturePtr* owner, int q
   return g.id;
 }
 
+void GlRenderer::BindVhsRows(int width, int height, float time, float distortion) {
+  glActiveTexture(GL_TEXTURE2);
+  const bool changed = vhsRows_.Fill(width, height, time, distortion);
+  const int rows = VhsRows::TextureRows(height);
+  const bool fresh = !rowsTex_ || rows != rowsTexHeight_;
+  if (fresh) {
+    if (rowsTex_) glDeleteTextures(1, &rowsTex_);
+    glGenTextures(1, &rowsTex_);
+    glBindTexture(GL_TEXTURE_2D, rowsTex_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA32F, VhsRows::kPerRow, rows);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    rowsTexHeight_ = rows;
+  } else {
+    glBindTexture(GL_TEXTURE_2D, rowsTex_);
+  }
+  if (changed || fresh)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, VhsRows::kPerRow, rows, GL_RGBA, GL_FLOAT,
+                    vhsRows_.data.data());
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::WarmGlitchTwin(int bits) {
+  // A glitch lasts a moment and comes without warning: its variant of the tape pass is built
+  // and run once (on one pixel the real pass then covers) as soon as the tape is first drawn,
+  // so that the first glitch does not stall a frame on a shader build.
+  if (!(bits & kPostVhs)) return;
+  const int twin = bits ^ kPostGlitch;
+  if (!warmedPost_.insert(twin).second) return;
+  GlProgram* p = PostProgram(twin);
+  if (!p) return;
+  p->Use();
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_SCISSOR_TEST);
+}
+
 GlProgram* GlRenderer::PostProgram(int bits) {
   auto& prog = postPrograms_[bits];
   if (!prog) {
@@ -276,6 +318,7 @@ GlProgram* GlRenderer::PostProgram(int bits) {
     if (bits & kPostVhs) defines += "#define VHS\n";
     if (bits & kPostOverlay) defines += "#define OVERLAY\n";
     if (bits & kPostScaled) defines += "#define SCALED\n";
+    if (bits & kPostGlitch) defines += "#define GLITCH\n";
     prog->Build("Post:" + std::to_string(bits), defines, shaders::kFullscreenVS, shaders::kPostFS);
   }
   return prog->valid() ? prog.get() : nullptr;
@@ -588,6 +631,7 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
       if (prog) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, width, height);
+        WarmGlitchTwin(postBits);
         prog->Use();
         glBindTexture(GL_TEXTURE_2D, src);
         glUniform1i(prog->Uniform("uScene"), 0);
@@ -602,6 +646,11 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
         glUniform2f(prog->Uniform("uVignette"), vhs.vignetteIntensity, vhs.vignetteRadius);
         glUniform1f(prog->Uniform("uNoise"), vhs.noiseAmount);
         glUniform1f(prog->Uniform("uDistortion"), vhs.distortionAmount);
+        if (postBits & kPostVhs) {
+          BindVhsRows(width, height, static_cast<float>(std::fmod(frame.time, 3600.0)),
+                      vhs.distortionAmount);
+          glUniform1i(prog->Uniform("uRows"), 2);
+        }
         if (under) {
           ++stats_.uiFolded;
           glActiveTexture(GL_TEXTURE1);

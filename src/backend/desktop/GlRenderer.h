@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "backend/desktop/DrawList.h"
 #include "backend/desktop/GlProgram.h"
 #include "backend/desktop/LightGrid.h"
 #include "backend/desktop/StaticBatcher.h"
+#include "backend/desktop/VhsRows.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 
@@ -75,11 +77,18 @@ class GlRenderer {
   std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
   std::unordered_map<int, std::unique_ptr<GlProgram>> scenePrograms_;
   std::unordered_map<int, std::unique_ptr<GlProgram>> postPrograms_;
+  std::unordered_set<int> warmedPost_;  // tape pass variants already run once
+  void WarmGlitchTwin(int bits);
   GlProgram maskProgram_, outlineProgram_, fxaaProgram_, uiProgram_;
   std::unique_ptr<Target> sceneTarget_, postTarget_, maskTarget_;
   StaticBatcher batcher_;
   LightGrid lights_;
   GLuint emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, whiteTex_ = 0;
+  VhsRows vhsRows_;
+  GLuint rowsTex_ = 0;
+  int rowsTexHeight_ = 0;
+  // The tape look's lines for this frame on texture unit 2.
+  void BindVhsRows(int width, int height, float time, float distortion);
   std::vector<float> uiVerts_;
   std::vector<drawlist::UiBatch> uiBatches_;
   uint64_t frameNo_ = 0;

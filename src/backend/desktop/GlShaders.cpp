@@ -8,9 +8,8 @@ namespace {
   "uniform vec3 uAmbient;\n"                                                                       \
   "layout(std140) uniform LightBlock {\n"                                                          \
   "  vec4 uLightPos[128];\n"   /* xyz, 1 / range^2 (0: a sun) */                                   \
-  "  vec4 uLightDir[128];\n"   /* xyz travel direction, w 1 for a sun */                           \
-  "  vec4 uLightColor[128];\n" /* rgb times intensity */                                           \
-  "  vec4 uLightSpot[128];\n"  /* cos of the outer half angle (-2: all round), 1 / fade */         \
+  "  vec4 uLightDir[128];\n"   /* xyz travel direction, cos of the cone (-2: all round) */         \
+  "  vec4 uLightColor[128];\n" /* rgb times intensity, 1 / the cone's fade */                      \
   "};\n"                                                                                           \
   "uniform highp usampler2D uLightGrid;\n"                                                         \
   "uniform vec4 uGrid;\n" /* origin x, origin z, 1 / cell size */                                  \
@@ -24,13 +23,13 @@ namespace {
   "  int i = int(id);\n"                                                                           \
   "  vec4 P = uLightPos[i];\n"                                                                     \
   "  vec4 D = uLightDir[i];\n"                                                                     \
-  "  vec4 S = uLightSpot[i];\n"                                                                    \
-  "  vec3 d = mix(P.xyz - p, -D.xyz, D.w);\n"                                                      \
+  "  vec4 C = uLightColor[i];\n"                                                                   \
+  "  vec3 d = mix(P.xyz - p, -D.xyz, step(P.w, 0.0));\n"                                           \
   "  float d2 = dot(d, d);\n"                                                                      \
   "  float w = clamp(1.0 - d2 * P.w, 0.0, 1.0);\n"                                                 \
   "  vec3 L = d * inversesqrt(max(d2, 1e-6));\n"                                                   \
-  "  float cone = clamp((dot(-L, D.xyz) - S.x) * S.y, 0.0, 1.0);\n"                                \
-  "  return uLightColor[i].rgb * (w * w * cone * Facing(n, L));\n"                                 \
+  "  float cone = clamp((dot(-L, D.xyz) - D.w) * C.w, 0.0, 1.0);\n"                                \
+  "  return C.rgb * (w * w * cone * Facing(n, L));\n"                                              \
   "}\n" /* The cell's first MAX_LIGHTS places, each a lamp or the dark one: a fixed run with no    \
            test, no break and no local array, which a software rasteriser runs far faster. */      \
   "vec3 Lighting(vec3 p, vec3 n) {\n"                                                              \
@@ -69,8 +68,16 @@ const char* const kSceneVS =
     "out vec3 vNormal;\n"
     "out vec2 vUV;\n"
     "out vec4 vColor;\n"
+    // A particle is small and scatters light whichever way it faces: its light is the same
+    // all over it, so it is worked out once a corner instead of once a pixel.
+    "#if defined(LIT) && defined(PARTICLE)\n" NS_GLSL_LIGHTING
+    "out vec3 vLight;\n"
+    "#endif\n"
     "void main() {\n"
     "  vec4 world = uModel * vec4(aPos, 1.0);\n"
+    "#if defined(LIT) && defined(PARTICLE)\n"
+    "  vLight = Lighting(world.xyz, vec3(0.0, 1.0, 0.0));\n"
+    "#endif\n"
     "  vWorld = world.xyz;\n"
     "  vNormal = normalize(uNormalMat * aNormal);\n"
     "  vUV = aUV * uTexScale;\n"
@@ -89,7 +96,9 @@ const char* const kSceneFS =
     "uniform vec3 uEmission;\n"
     "uniform vec3 uCamPos;\n"
     "uniform vec4 uFog;\n"  // rgb, density (0: no fog)
-    "#if defined(LIT)\n" NS_GLSL_LIGHTING
+    "#if defined(LIT) && defined(PARTICLE)\n"
+    "in vec3 vLight;\n"
+    "#elif defined(LIT)\n" NS_GLSL_LIGHTING
     "#endif\n"
     "out vec4 fragColor;\n"
     "void main() {\n"
@@ -103,7 +112,9 @@ const char* const kSceneFS =
     "  if (base.a < 0.004) discard;\n"
     "#endif\n"
     "  vec3 col;\n"
-    "#if defined(LIT)\n"
+    "#if defined(LIT) && defined(PARTICLE)\n"
+    "  col = base.rgb * vLight + uEmission;\n"
+    "#elif defined(LIT)\n"
     "  vec3 n = normalize(vNormal);\n"
     "  col = base.rgb * Lighting(vWorld, n) + uEmission;\n"
     "#else\n"
@@ -174,6 +185,7 @@ const char* const kPostFS =
     "uniform float uDistortion;\n"
     "uniform sampler2D uOverlayTex;\n"
     "uniform vec4 uOverlay;\n"  // colour of the full-screen picture under the interface
+    "uniform highp sampler2D uRows;\n"
     "out vec4 fragColor;\n"
     "float Hash(vec2 p) {\n"
     "  vec3 q = fract(vec3(p.xyx) * 0.1031);\n"
@@ -194,18 +206,23 @@ const char* const kPostFS =
     // A scene drawn at the window's size is read by plain fetches of whole pixels, the wave's
     // too (it moves the picture by whole pixels): no filtering to pay for on a software
     // rasteriser. A scene drawn smaller is scaled up here, filtered.
-    "vec3 Src(vec2 uv) {\n"
-    "#ifdef SCALED\n"
-    "  vec3 c = texture(uScene, uv).rgb;\n"
-    "#else\n"
-    "  ivec2 size = textureSize(uScene, 0);\n"
-    "  vec3 c = texelFetch(uScene, clamp(ivec2(floor(uv * vec2(size))), ivec2(0), size - 1), 0)"
-    ".rgb;\n"
-    "#endif\n"
+    "vec3 Bright(vec3 c) {\n"
     "#ifdef BRIGHTNESS\n"
     "  c = min(c * uBrightness, vec3(1.0));\n"
     "#endif\n"
     "  return c;\n"
+    "}\n"
+    "vec3 SrcNearest(vec2 uv) {\n"
+    "  ivec2 size = textureSize(uScene, 0);\n"
+    "  return Bright(\n"
+    "      texelFetch(uScene, clamp(ivec2(floor(uv * vec2(size))), ivec2(0), size - 1), 0).rgb);\n"
+    "}\n"
+    "vec3 Src(vec2 uv) {\n"
+    "#ifdef SCALED\n"
+    "  return Bright(texture(uScene, uv).rgb);\n"
+    "#else\n"
+    "  return SrcNearest(uv);\n"
+    "#endif\n"
     "}\n"
     // Blended as the interface would blend it, just before the interface is drawn.
     "vec3 Overlay(vec3 c) {\n"
@@ -219,45 +236,44 @@ const char* const kPostFS =
     "#ifdef VHS\n"
     "  vec2 uv = vUV;\n"
     "  float t = uTime;\n"
-    "  float y = uv.y;\n"
-    // Tape wobble: a slow sway of the lines plus a tracking band that rolls up the picture.
-    "  float sway = (sin(y * 9.0 + t * 1.7) + 0.5 * sin(y * 37.0 - t * 3.3)) * 0.0015;\n"
-    "  float band = fract(t * 0.06);\n"
-    "  float bd = (y - band) * 30.0;\n"
-    "  float inBand = exp(-bd * bd);\n"
-    "  float jitter = (Hash(vec2(floor(y / uTexel.y), floor(t * 24.0))) - 0.5);\n"
-    "  float k = uDistortion * 5.0;\n"
+    // Tape wobble, a slow sway of the lines plus a tracking band that rolls up the picture,
+    // worked out once a line (VhsRows): the line's shift, its brightness, its tear hash.
+    "  int line = int(gl_FragCoord.y);\n"
+    "  vec4 row = texelFetch(uRows, ivec2(line % 256, line / 256), 0);\n"
     // A strong jump of a glitch loses the tape's hold for a moment: the picture rolls up or
     // down a little and the black bar between two frames shows at the seam.
-    "  float hold = 0.0;\n"
-    "  if (uDistortion != 0.0) {\n"
-    "    hold = smoothstep(0.15, 0.5, abs(uDistortion));\n"
-    "    uv.y = fract(uv.y + sign(uDistortion) * hold * 0.06);\n"
-    "  }\n"
+    // Its own variant: a software rasteriser would run the glitch's work under a mask on
+    // every frame otherwise.
+    "#ifdef GLITCH\n"
+    "  float hold = smoothstep(0.15, 0.5, abs(uDistortion));\n"
+    "  uv.y = fract(uv.y + sign(uDistortion) * hold * 0.06);\n"
+    "#endif\n"
     // The tape shifts whole lines by whole pixels.
-    "  uv.x += floor((sway + inBand * (0.006 + 0.004 * jitter)) * k / uTexel.x + 0.5) * uTexel.x;\n"
+    "  uv.x += row.x;\n"
     // Colour bleeding: the chroma of a tape smears sideways against the luma.
     "  float bleed = uTexel.x * floor(1.5 + 6.0 * uDistortion);\n"
     "  uv = Wave(uv);\n"
     "  vec3 mid = Src(uv);\n"
-    "  vec3 col = vec3(Src(uv + vec2(bleed, 0.0)).r, mid.g, Src(uv - vec2(bleed, 0.0)).b);\n"
+    // The smeared colour is blurry anyway: its two reads need no filtering when scaling up.
+    "  vec3 col =\n"
+    "      vec3(SrcNearest(uv + vec2(bleed, 0.0)).r, mid.g, SrcNearest(uv - vec2(bleed, 0.0)).b);\n"
     "  float luma = dot(col, vec3(0.299, 0.587, 0.114));\n"
     "  col = mix(vec3(luma), col, uSaturation);\n"
     "  col = (col - 0.5) * uContrast + 0.5;\n"
     "  col *= uTint;\n"
-    "  col *= 0.93 + 0.07 * cos(gl_FragCoord.y * 3.14159265);\n"
-    "  col *= 1.0 - inBand * 0.08 * k;\n"
+    "  col *= row.y;\n"
     "  col += (Hash(gl_FragCoord.xy + fract(t * 7.13) * 419.0) - 0.5) * uNoise;\n"
-    "  if (uDistortion != 0.0) {\n"
+    "#ifdef GLITCH\n"
+    "  {\n"
     "    float edge = min(uv.y, 1.0 - uv.y);\n"
     "    col *= 1.0 - hold * (1.0 - smoothstep(0.0, 0.02, edge));\n"
     // Tracking noise: a few thin bright streaks tear across the lines while the tape slips.
-    "    float line = floor(vUV.y * 140.0);\n"
-    "    float h = Hash(vec2(line, floor(t * 30.0)));\n"
-    "    float piece = Hash(vec2(line + 0.5, floor(vUV.x * 4.0 + h * 4.0)));\n"
+    "    float h = row.z;\n"
+    "    float piece = Hash(vec2(floor(vUV.y * 140.0) + 0.5, floor(vUV.x * 4.0 + h * 4.0)));\n"
     "    float tear = step(1.0 - 0.16 * abs(uDistortion), h) * step(0.45, piece);\n"
     "    col += tear * Hash(gl_FragCoord.xy * 0.37 + t) * 0.6;\n"
     "  }\n"
+    "#endif\n"
     "  float r = length(vUV - 0.5) * 1.41421356;\n"
     "  col *= 1.0 - uVignette.x * smoothstep(uVignette.y - 0.45, uVignette.y + 0.25, r);\n"
     "  fragColor = vec4(Overlay(clamp(col, 0.0, 1.0)), 1.0);\n"

@@ -97,14 +97,14 @@ std::vector<int> LightGrid::LightsAt(const Vector3& p) const {
 }
 
 void LightGrid::Upload() {
-  // std140: four arrays of vec4. Every lamp is a spot to the shader, so that it runs one
-  // formula without branches: a point light's cone takes in everything (cos -2), a sun is a
-  // lamp with no falloff shining from its direction. The dark lamp stays all zero.
-  std::vector<float> block(static_cast<size_t>(kBlockSize) * 16, 0.f);
+  // std140: three arrays of vec4 (fewer reads a lamp for the shader). Every lamp is a spot to
+  // the shader, so that it runs one formula without branches: a point light's cone takes in
+  // everything (cos -2), a sun is a lamp with no falloff (no 1 / range^2) shining from its
+  // direction. The dark lamp stays all zero.
+  std::vector<float> block(static_cast<size_t>(kBlockSize) * 12, 0.f);
   float* pos = block.data();
   float* dir = pos + kBlockSize * 4;
   float* col = dir + kBlockSize * 4;
-  float* spot = col + kBlockSize * 4;
   for (size_t i = 0; i < lights_.size(); ++i) {
     const LightItem& l = lights_[i];
     pos[i * 4 + 0] = l.position.x;
@@ -118,15 +118,14 @@ void LightGrid::Upload() {
     dir[i * 4 + 0] = d.x;
     dir[i * 4 + 1] = d.y;
     dir[i * 4 + 2] = d.z;
-    dir[i * 4 + 3] = sun ? 1.f : 0.f;
     col[i * 4 + 0] = l.color.r * l.intensity;
     col[i * 4 + 1] = l.color.g * l.intensity;
     col[i * 4 + 2] = l.color.b * l.intensity;
     const float half = std::clamp(l.spotAngle, 1.f, 179.f) * 0.5f * Mathf::Deg2Rad;
     const float outer = std::cos(half), inner = std::cos(half * 0.8f);
     const bool spotLight = l.type == Light::Type::Spot;
-    spot[i * 4 + 0] = spotLight ? outer : -2.f;
-    spot[i * 4 + 1] = spotLight ? 1.f / std::max(inner - outer, 1e-4f) : 1.f;
+    dir[i * 4 + 3] = spotLight ? outer : -2.f;
+    col[i * 4 + 3] = spotLight ? 1.f / std::max(inner - outer, 1e-4f) : 1.f;
   }
   if (!ubo_) glGenBuffers(1, &ubo_);
   glBindBuffer(GL_UNIFORM_BUFFER, ubo_);

@@ -104,7 +104,8 @@ struct QualitySettings {
   // (SceneScaleFor).
   static inline float renderScale = 0;
   // The scale drawn at for a window of this size under `setting`: the setting clamped to 0.5..1,
-  // or for 0 full size up to 1280x720 and about as many pixels as 1280x720 above that.
+  // or for 0 full size up to 1280x720 and above that 1280x720's share of the window's pixels
+  // (half at 1920x1080).
   static float SceneScaleFor(float setting, int width, int height);
 };
 

@@ -79,13 +79,13 @@ int QualitySettings::GetQualityLevel() { return render::g_quality; }
 
 float QualitySettings::SceneScaleFor(float setting, int width, int height) {
   if (setting > 0) return std::clamp(setting, 0.5f, 1.f);
-  // A software rasteriser's time follows the pixel count: above 1280x720 the picture keeps
-  // about that many pixels (two thirds at 1920x1080, half at 2560x1440), a little more than
-  // enough under the tape's blur and noise.
+  // A software rasteriser's time follows the pixel count. Above 1280x720 the share shrinks as
+  // the window grows (half at 1920x1080 and more), so a bigger window costs less, not more: the
+  // tape's blur and noise hide the difference, and the interface stays sharp.
   constexpr double kPixels = 1280.0 * 720.0;
   const double px = double(std::max(width, 1)) * double(std::max(height, 1));
   if (px <= kPixels * 1.05) return 1.f;
-  return std::clamp(float(std::sqrt(kPixels / px)), 0.5f, 1.f);
+  return std::clamp(float(kPixels / px), 0.5f, 1.f);
 }
 
 void Mesh::RecalculateBounds() {

@@ -177,14 +177,15 @@ TEST_F(RenderTest, StaticBatchingMarksTheWholeTreeInactivePartsToo) {
   EXPECT_EQ(StaticBatching::Combine(nullptr), 0);
 }
 
-TEST(SceneScale, FullUpTo720pAboutAsManyPixelsAboveAndThePlayersChoiceClamped) {
+TEST(SceneScale, FullUpTo720pShrinkingAboveAndThePlayersChoiceClamped) {
   struct Case {
     float setting;
     int w, h;
     float scale;
-  } cases[] = {{0, 1280, 720, 1},     {0, 800, 600, 1},        {0, 1920, 1080, 2.f / 3},
-               {0, 2560, 1440, 0.5f}, {0, 7680, 4320, 0.5f},   {0.75f, 1920, 1080, 0.75f},
-               {1, 3840, 2160, 1},    {0.2f, 1280, 720, 0.5f}, {3, 1280, 720, 1}};
+  } cases[] = {{0, 1280, 720, 1},          {0, 800, 600, 1},      {0, 1920, 1080, 0.5f},
+               {0, 1600, 900, 0.64f},      {0, 2560, 1440, 0.5f}, {0, 7680, 4320, 0.5f},
+               {0.75f, 1920, 1080, 0.75f}, {1, 3840, 2160, 1},    {0.2f, 1280, 720, 0.5f},
+               {3, 1280, 720, 1}};
   for (const Case& c : cases)
     EXPECT_NEAR(QualitySettings::SceneScaleFor(c.setting, c.w, c.h), c.scale, 1e-3f)
         << c.setting << " at " << c.w << "x" << c.h;
