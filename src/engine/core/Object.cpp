@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -271,15 +272,32 @@ GameObject* GameObject::Find(const std::string& name) {
     if (!g->destroyed_ && g->name == name && g->activeInHierarchy()) return g;
   return nullptr;
 }
+namespace {
+// The objects a tag lookup has to look at: those carrying it, or every object for "Untagged".
+const std::vector<GameObject*>* TagCandidates(const std::string& tag) {
+  World& w = World::Get();
+  return tag == ObjectTag::kUntagged ? &w.objects() : w.Tagged(tag);
+}
+}  // namespace
+
+ObjectTag& ObjectTag::operator=(std::string value) {
+  if (value == value_) return *this;
+  std::string from = std::exchange(value_, std::move(value));
+  World::Get().Retag(owner_, from);
+  return *this;
+}
+
 GameObject* GameObject::FindWithTag(const std::string& tag) {
-  for (GameObject* g : World::Get().objects())
-    if (!g->destroyed_ && g->tag == tag && g->activeInHierarchy()) return g;
+  if (const auto* list = TagCandidates(tag))
+    for (GameObject* g : *list)
+      if (!g->destroyed_ && g->tag == tag && g->activeInHierarchy()) return g;
   return nullptr;
 }
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
   std::vector<GameObject*> out;
-  for (GameObject* g : World::Get().objects())
-    if (!g->destroyed_ && g->tag == tag && g->activeInHierarchy()) out.push_back(g);
+  if (const auto* list = TagCandidates(tag))
+    for (GameObject* g : *list)
+      if (!g->destroyed_ && g->tag == tag && g->activeInHierarchy()) out.push_back(g);
   return out;
 }
 

@@ -24,6 +24,7 @@ Component* LiveComponent(ObjectId id) { return World::Get().LiveComponent(id); }
 
 GameObject* World::Adopt(std::unique_ptr<GameObject> g) {
   g->id_ = nextId_++;
+  ++detail::gStructureVersion;
   GameObject* raw = g.get();
   owned_.push_back(std::move(g));
   objects_.push_back(raw);
@@ -34,6 +35,7 @@ GameObject* World::Adopt(std::unique_ptr<GameObject> g) {
 
 void World::Attach(Component* c) {
   c->id_ = nextId_++;
+  ++detail::gStructureVersion;
   liveComponents_.emplace(c->id_, c);
   if (c->frameHooks_ & kFixedUpdateHook) fixedUpdates_.push_back(c);
   if (c->frameHooks_ & kUpdateHook) updates_.push_back(c);
@@ -48,6 +50,23 @@ GameObject* World::LiveObject(ObjectId id) const {
   auto it = liveObjects_.find(id);
   return it == liveObjects_.end() ? nullptr : it->second;
 }
+const std::vector<GameObject*>* World::Tagged(const std::string& tag) const {
+  auto it = tagged_.find(tag);
+  return it == tagged_.end() ? nullptr : &it->second;
+}
+
+void World::Retag(GameObject* go, const std::string& from) {
+  if (go->id_ == 0) return;  // not adopted yet
+  if (from != ObjectTag::kUntagged)
+    if (auto it = tagged_.find(from); it != tagged_.end()) std::erase(it->second, go);
+  if (go->tag == ObjectTag::kUntagged) return;
+  // Ids grow with creation, so ordering by id keeps each list in the order of objects_.
+  auto& list = tagged_[go->tag];
+  list.insert(std::upper_bound(list.begin(), list.end(), go->id_,
+                               [](ObjectId id, const GameObject* g) { return id < g->id_; }),
+              go);
+}
+
 Component* World::LiveComponent(ObjectId id) const {
   auto it = liveComponents_.find(id);
   return it == liveComponents_.end() ? nullptr : it->second;
@@ -371,6 +390,7 @@ void World::Collect() {
     return;
   }
   garbage_ = false;
+  ++detail::gStructureVersion;
   std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead || e.owner->destroyed_; });
   std::erase_if(routines_,
                 [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->running; });
@@ -381,6 +401,8 @@ void World::Collect() {
   std::erase_if(pendingAwake_, dead);
   std::erase_if(toStart_, dead);
   std::erase_if(objects_, [](GameObject* g) { return g->destroyed_; });
+  for (auto& [tag, list] : tagged_)
+    std::erase_if(list, [](GameObject* g) { return g->destroyed_; });
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.go->destroyed_; });
   for (auto& o : owned_) {
     if (o->destroyed_) continue;
@@ -413,6 +435,7 @@ void World::Clear() {
   pendingComponentDestroy_.clear();
   delayedDestroys_.clear();
   objects_.clear();
+  tagged_.clear();
   alive_.clear();
   liveObjects_.clear();
   liveComponents_.clear();
@@ -420,6 +443,7 @@ void World::Clear() {
   updates_.clear();
   lateUpdates_.clear();
   owned_.clear();
+  ++detail::gStructureVersion;
   buildDepth_ = 0;
 }
 
