@@ -41,8 +41,6 @@ const Matrix4& Transform::localToWorldMatrix() const {
 }
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-uint64_t Transform::version() const { return version_; }
-
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 Quaternion Transform::rotation() const {
   return parent_ ? glm::normalize(parent_->rotation() * lrot_) : lrot_;
@@ -99,6 +97,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
   }
   parent_ = p;
+  ++detail::gActivationVersion;
   if (p) p->children_.push_back(this);
   if (worldPositionStays) {
     lpos_ = p ? p->InverseTransformPoint(wp) : wp;
@@ -226,6 +225,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   if (parent) {
     ++detail::gHierarchyVersion;
     raw->transform_.parent_ = parent;
+    ++detail::gActivationVersion;
     parent->children_.push_back(&raw->transform_);
   }
   return raw;
@@ -241,16 +241,24 @@ GameObject* GameObject::Instantiate(const std::function<GameObject*()>& build) {
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject()->active_) return false;
-  return !destroyed_;
+bool GameObject::activeInHierarchy() const { return !destroyed_ && ChainActive(); }
+
+// Asked for every component with a frame hook every frame; the answer changes only when some
+// object is switched or moved to another parent.
+bool GameObject::ChainActive() const {
+  if (chainSeen_ != detail::gActivationVersion) {
+    const Transform* p = transform_.parent();
+    chainActive_ = active_ && (!p || p->gameObject()->ChainActive());
+    chainSeen_ = detail::gActivationVersion;
+  }
+  return chainActive_;
 }
 
 void GameObject::SetActive(bool a) {
   if (a == active_ || destroyed_) return;
   bool before = activeInHierarchy();
   active_ = a;
+  ++detail::gActivationVersion;
   bool after = activeInHierarchy();
   auto& w = World::Get();
   if (before == after || w.building()) return;

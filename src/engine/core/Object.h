@@ -75,7 +75,7 @@ class Transform {
   bool IsChildOf(const Transform* t) const;  // true for itself too
 
   // Bumped on every change of this transform or an ancestor.
-  uint64_t version() const;
+  uint64_t version() const { return version_; }
   // Bumped whenever any transform gains or loses a child, so that what was found by path can
   // be kept until the shape of the hierarchy changes. Renaming an object does not bump it.
   static uint64_t hierarchyVersion();
@@ -310,8 +310,12 @@ class GameObject {
       ch->gameObject()->CollectInChildren<T>(out, includeInactive);
   }
 
+  bool ChainActive() const;  // this object and every ancestor are switched on
+
   Transform transform_;
   std::vector<std::unique_ptr<Component>> comps_;
+  mutable uint64_t chainSeen_ = 0;  // gActivationVersion when chainActive_ was worked out
+  mutable bool chainActive_ = false;
   bool active_ = true;
   bool destroyed_ = false;
   bool dontDestroy_ = false;

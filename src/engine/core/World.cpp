@@ -189,6 +189,7 @@ void World::DestroyNow(GameObject* go) {
     auto& v = p->children_;
     v.erase(std::remove(v.begin(), v.end(), &go->transform()), v.end());
     go->transform().parent_ = nullptr;
+    ++detail::gActivationVersion;
   }
   garbage_ = true;
 }

@@ -15,6 +15,9 @@ namespace ns {
 
 namespace detail {
 inline uint64_t gHierarchyVersion = 1;  // see Transform::hierarchyVersion
+// Bumped right after any object's active flag or parent changes: what an object remembers of
+// its ancestors' flags holds until then.
+inline uint64_t gActivationVersion = 1;
 }  // namespace detail
 
 class World {

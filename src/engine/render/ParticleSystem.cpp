@@ -11,6 +11,8 @@ namespace ns {
 namespace {
 constexpr float kGravity = 9.81f;
 constexpr float kMaxStep = 1.f / 30.f;
+// Out of sight a system is stepped this often, in steps this long.
+constexpr float kFarStep = 0.25f;
 }  // namespace
 
 template <class F>
@@ -48,7 +50,10 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-  ForSelfAndChildren(withChildren, [](ParticleSystem& p) { p.particles_.clear(); });
+  ForSelfAndChildren(withChildren, [](ParticleSystem& p) {
+    p.particles_.clear();
+    p.owed_ = 0;
+  });
 }
 
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
@@ -57,6 +62,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
       p.particles_.clear();
       p.time_ = 0;
       p.emitCarry_ = 0;
+      p.owed_ = 0;
     }
     p.state_ = State::Playing;
     for (float left = std::max(t, 0.f); left > 0;) {
@@ -85,22 +91,38 @@ void ParticleSystem::Emit(int count) {
   }
 }
 
-void ParticleSystem::Step(float dt) {
+void ParticleSystem::Step(float dt, bool coarse) {
   if (dt <= 0) return;
   const Vector3 g(0, -kGravity * gravityModifier, 0);
   const float keep = std::max(0.f, 1 - drag * dt);
+  Vector3 lo = transform()->position(), hi = lo;
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity = (p.velocity + g * dt) * keep;
     p.position += p.velocity * dt;
+    lo = glm::min(lo, p.position);
+    hi = glm::max(hi, p.position);
   }
+  lo_ = lo;
+  hi_ = hi;
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
   if (isEmitting()) {
     const float span = looping ? dt : std::min(dt, std::max(duration - time_, 0.f));
     emitCarry_ += std::max(rateOverTime, 0.f) * span;
     const int n = int(emitCarry_);
     emitCarry_ -= float(n);
+    const size_t first = particles_.size();
     Emit(n);
+    // A long step spreads what it emits over its span, as short steps would have, so the
+    // effect does not come back into sight in clumps.
+    const size_t count = particles_.size() - first;
+    if (coarse)
+      for (size_t i = first; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        const float ahead = span * (float(particles_.size() - i) - 0.5f) / float(count);
+        p.age += ahead;
+        p.position += p.velocity * ahead;
+      }
   }
   time_ += dt;
   if (looping && duration > 0 && time_ >= duration) time_ = std::fmod(time_, duration);
@@ -108,14 +130,39 @@ void ParticleSystem::Step(float dt) {
     state_ = State::Stopped;
 }
 
+// Beyond the camera's far plane, or so deep in the fog that a particle draws as the fog's own
+// colour, nothing of the system can be seen: there it is stepped a few times a second in long
+// steps (the same emission, ages and deaths; its own random numbers only), and finely again,
+// from where it stands, once it could come into sight.
+bool ParticleSystem::OutOfSight() const {
+  const Camera* cam = Camera::main();
+  if (!cam) return false;
+  const float reach =
+      0.5f * startSize * std::max(endSizeMultiplier, 1.f) + std::abs(startSpeed) * kFarStep + 1.f;
+  const Vector3 eye = cam->transform()->position();
+  const Vector3 at = transform()->position();  // it may have been moved since
+  const Vector3 lo = glm::min(lo_, at) - Vector3(reach), hi = glm::max(hi_, at) + Vector3(reach);
+  const Vector3 nearest = glm::clamp(eye, lo, hi);
+  float sight = cam->farClipPlane;
+  // The fog keeps exp(-(d * density)^2) of a colour: under 1/500 from 2.5 / density on.
+  if (RenderSettings::fog && RenderSettings::fogDensity > 0)
+    sight = std::min(sight, 2.5f / RenderSettings::fogDensity);
+  return glm::distance(eye, nearest) > sight;
+}
+
 void ParticleSystem::Update() {
   if (state_ == State::Paused) return;
   if (state_ == State::Stopped && particles_.empty()) return;
-  for (float left = Time::deltaTime; left > 0;) {
-    const float dt = std::min(left, kMaxStep);
-    Step(dt);
+  owed_ += Time::deltaTime;
+  const bool far = OutOfSight();
+  if (far && owed_ < kFarStep) return;
+  const float most = far ? kFarStep : kMaxStep;
+  for (float left = owed_; left > 0;) {
+    const float dt = std::min(left, most);
+    Step(dt, far);
     left -= dt;
   }
+  owed_ = 0;
 }
 
 Bounds ParticleSystem::bounds() const {
@@ -181,6 +228,7 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::OnDisable() {
   render::Particles().Remove(this);
   particles_.clear();
+  owed_ = 0;
   state_ = State::Stopped;
 }
 
