@@ -160,13 +160,10 @@ const std::string& Component::name() const { return go_->name; }
 const std::string& Component::tag() const { return go_->tag; }
 bool Component::CompareTag(const std::string& t) const { return go_ && go_->tag == t; }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyed_ && go_ && go_->activeInHierarchy();
-}
-
 void Component::SetEnabled(bool e) {
   if (enabled_ == e || destroyed_) return;
   enabled_ = e;
+  ++detail::gEnabledVersion;
   if (!go_ || !go_->activeInHierarchy() || !awoken_) return;
   if (e && !enableNotified_) {
     enableNotified_ = true;
@@ -240,8 +237,6 @@ GameObject* GameObject::Instantiate(const std::function<GameObject*()>& build) {
 }
 
 GameObject::~GameObject() = default;
-
-bool GameObject::activeInHierarchy() const { return !destroyed_ && ChainActive(); }
 
 // Asked for every component with a frame hook every frame; the answer changes only when some
 // object is switched or moved to another parent.

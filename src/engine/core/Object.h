@@ -350,6 +350,10 @@ const std::vector<GameObject*>& AllObjects();
 // Changes whenever an object or a component joins the world or is freed: what a typed lookup
 // found holds until then, apart from the active and destroyed marks it checks each time.
 inline uint64_t gStructureVersion = 1;
+// Bumped right after any object's active flag or parent changes: what an object remembers of
+// its ancestors' flags holds until then.
+inline uint64_t gActivationVersion = 1;
+inline uint64_t gEnabledVersion = 1;  // bumped whenever a component is enabled or disabled
 template <class T>
 struct TypedObjects {
   struct Entry {
@@ -371,6 +375,14 @@ struct TypedObjects {
   }
 };
 }  // namespace detail
+
+inline bool GameObject::activeInHierarchy() const {
+  if (destroyed_) return false;
+  return chainSeen_ == detail::gActivationVersion ? chainActive_ : ChainActive();
+}
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && go_ && go_->activeInHierarchy();
+}
 
 template <class T>
 T* GameObject::FindObjectOfType(bool includeInactive) {

@@ -93,6 +93,7 @@ void World::FlushAwake() {
       if (c->destroyed_ || c->awoken_ || !c->go_->activeInHierarchy()) continue;
       c->awoken_ = true;
       toStart_.push_back(c);
+      ++startsQueued_;
       c->Awake();
     }
     for (Component* c : batch) {
@@ -109,6 +110,7 @@ void World::AwakeAndEnable(Component* c) {
   if (!c->awoken_) {
     c->awoken_ = true;
     toStart_.push_back(c);
+    ++startsQueued_;
     c->Awake();
   }
   if (!c->destroyed_ && c->enabled_ && !c->enableNotified_ && c->go_->activeInHierarchy()) {
@@ -276,8 +278,11 @@ void World::Resume(RoutineEntry& e) {
 
 void World::RunStarts() {
   if (toStart_.empty()) return;
+  const StartsSeen now{startsQueued_, detail::gActivationVersion, detail::gEnabledVersion};
+  if (now == startsIdle_) return;
   std::vector<Component*> batch;
   batch.swap(toStart_);
+  bool started = false;
   for (size_t i = 0; i < batch.size(); ++i) {
     Component* c = batch[i];
     if (c->started_ || c->destroyed_) continue;
@@ -286,8 +291,11 @@ void World::RunStarts() {
       continue;
     }
     c->started_ = true;
+    started = true;
     c->Start();
   }
+  const StartsSeen after{startsQueued_, detail::gActivationVersion, detail::gEnabledVersion};
+  startsIdle_ = !started && after == now ? now : StartsSeen{};
 }
 void World::RunFixedUpdate() {
   // Index, not iterator: a hook may add components (they wait for their Start).

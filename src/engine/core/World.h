@@ -15,9 +15,6 @@ namespace ns {
 
 namespace detail {
 inline uint64_t gHierarchyVersion = 1;  // see Transform::hierarchyVersion
-// Bumped right after any object's active flag or parent changes: what an object remembers of
-// its ancestors' flags holds until then.
-inline uint64_t gActivationVersion = 1;
 }  // namespace detail
 
 class World {
@@ -121,6 +118,13 @@ class World {
   ObjectId nextId_ = 1;  // objects and components alike, never reused
   int buildDepth_ = 0;
   bool garbage_ = false;
+  // Components waiting in toStart_ can start only once something is switched on or enabled or
+  // a new one queues: what those counters were when a pass over them started nothing new.
+  uint64_t startsQueued_ = 0;
+  struct StartsSeen {
+    uint64_t queued = 0, activation = 0, enabled = 0;
+    bool operator==(const StartsSeen&) const = default;
+  } startsIdle_;
 };
 
 }  // namespace ns
