@@ -13,6 +13,24 @@ constexpr float kGravity = 9.81f;
 constexpr float kMaxStep = 1.f / 30.f;
 // Out of sight a system is stepped this often, in steps this long.
 constexpr float kFarStep = 0.25f;
+constexpr float kEyeSlack = 2.f;  // metres the camera may move before sight is judged again
+
+// Camera::main() for the systems' sight checks, looked up again each frame or as soon as a
+// camera could have come, gone, or been switched.
+const Camera* SightCamera() {
+  static long long frame = -1;
+  static uint64_t structure = 0, activation = 0, enabled = 0;
+  static const Camera* cam = nullptr;
+  if (frame != Time::frameCount || structure != detail::gStructureVersion ||
+      activation != detail::gActivationVersion || enabled != detail::gEnabledVersion) {
+    cam = Camera::main();
+    frame = Time::frameCount;
+    structure = detail::gStructureVersion;
+    activation = detail::gActivationVersion;
+    enabled = detail::gEnabledVersion;
+  }
+  return cam;
+}
 }  // namespace
 
 template <class F>
@@ -63,6 +81,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
       p.time_ = 0;
       p.emitCarry_ = 0;
       p.owed_ = 0;
+      p.sightDue_ = 0;
     }
     p.state_ = State::Playing;
     for (float left = std::max(t, 0.f); left > 0;) {
@@ -95,16 +114,11 @@ void ParticleSystem::Step(float dt, bool coarse) {
   if (dt <= 0) return;
   const Vector3 g(0, -kGravity * gravityModifier, 0);
   const float keep = std::max(0.f, 1 - drag * dt);
-  Vector3 lo = transform()->position(), hi = lo;
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity = (p.velocity + g * dt) * keep;
     p.position += p.velocity * dt;
-    lo = glm::min(lo, p.position);
-    hi = glm::max(hi, p.position);
   }
-  lo_ = lo;
-  hi_ = hi;
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
   if (isEmitting()) {
     const float span = looping ? dt : std::min(dt, std::max(duration - time_, 0.f));
@@ -134,20 +148,28 @@ void ParticleSystem::Step(float dt, bool coarse) {
 // colour, nothing of the system can be seen: there it is stepped a few times a second in long
 // steps (the same emission, ages and deaths; its own random numbers only), and finely again,
 // from where it stands, once it could come into sight.
-bool ParticleSystem::OutOfSight() const {
-  const Camera* cam = Camera::main();
-  if (!cam) return false;
-  const float reach =
-      0.5f * startSize * std::max(endSizeMultiplier, 1.f) + std::abs(startSpeed) * kFarStep + 1.f;
+bool ParticleSystem::OutOfSight() {
+  const Camera* cam = SightCamera();
+  if (!cam) return far_ = false;
+  // Looked at again a few times a second, or at once when the camera has moved on (a
+  // teleporter): the margin covers what particles and camera can travel in between.
   const Vector3 eye = cam->transform()->position();
-  const Vector3 at = transform()->position();  // it may have been moved since
-  const Vector3 lo = glm::min(lo_, at) - Vector3(reach), hi = glm::max(hi_, at) + Vector3(reach);
-  const Vector3 nearest = glm::clamp(eye, lo, hi);
+  sightDue_ -= Time::deltaTime;
+  if (sightDue_ > 0 && glm::distance(eye, sightEye_) < kEyeSlack) return far_;
+  sightDue_ = kFarStep;
+  sightEye_ = eye;
+  const float fall = kGravity * std::abs(gravityModifier) * startLifetime;
+  const float reach = 1.f + kEyeSlack + (std::abs(startSpeed) + fall) * kFarStep;
+  const Bounds b = bounds();
+  const Vector3 at = transform()->position();  // it may have been moved since its last step
+  const Vector3 lo = glm::min(b.min(), at) - Vector3(reach);
+  const Vector3 hi = glm::max(b.max(), at) + Vector3(reach);
   float sight = cam->farClipPlane;
   // The fog keeps exp(-(d * density)^2) of a colour: under 1/500 from 2.5 / density on.
   if (RenderSettings::fog && RenderSettings::fogDensity > 0)
     sight = std::min(sight, 2.5f / RenderSettings::fogDensity);
-  return glm::distance(eye, nearest) > sight;
+  far_ = glm::distance(eye, glm::clamp(eye, lo, hi)) > sight;
+  return far_;
 }
 
 void ParticleSystem::Update() {

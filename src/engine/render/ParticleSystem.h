@@ -67,15 +67,17 @@ class ParticleSystem : public Component {
   template <class F>
   void ForSelfAndChildren(bool withChildren, F f);
   void Step(float dt, bool coarse = false);
-  bool OutOfSight() const;
+  bool OutOfSight();
   float Uniform(float lo, float hi);
 
   std::vector<Particle> particles_;
   State state_ = State::Stopped;
   float time_ = 0;
   float emitCarry_ = 0;
-  float owed_ = 0;         // game time not simulated yet (while out of sight)
-  Vector3 lo_{0}, hi_{0};  // where the live particles were at the last step
+  float owed_ = 0;  // game time not simulated yet (while out of sight)
+  bool far_ = false;
+  float sightDue_ = 0;  // game time until sight is judged again
+  Vector3 sightEye_{0};
   std::minstd_rand rng_{12345};
   Mesh mesh_;
 };
