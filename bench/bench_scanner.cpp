@@ -19,6 +19,8 @@ namespace {
 
 using namespace ns;
 
+// Arg 0 paints the whole screen each time; 1 as the game does, from the picture of what did
+// not change since the last paint (the sweep turns every time).
 void BM_PaintScannerScreen(benchmark::State& state) {
   Engine::Reset();
   KeyValueStore::SetCurrent(std::make_unique<MemoryKeyValueStore>());
@@ -43,13 +45,16 @@ void BM_PaintScannerScreen(benchmark::State& state) {
   sc->enemyMarks[0]->anchoredPosition = {30, 40};
   for (auto _ : state) {
     sc->radarGradient->transform()->Rotate({0, 0, 3});
-    content::ScannerScreen::Paint(*screen->root, *screen->texture, screen->background);
+    if (state.range(0))
+      screen->Repaint();
+    else
+      content::ScannerScreen::Paint(*screen->root, *screen->texture, screen->background);
     benchmark::DoNotOptimize(screen->texture->rgba.data());
   }
   state.counters["pixels"] = double(screen->texture->width * screen->texture->height);
   Engine::Reset();
   Font::SetDefault(nullptr);
 }
-BENCHMARK(BM_PaintScannerScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintScannerScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

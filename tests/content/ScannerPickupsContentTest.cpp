@@ -82,6 +82,57 @@ TEST_F(ScannerScreenPaint, HalfTransparentOverOpaqueBlends) {
   EXPECT_NEAR(At(16, 16).r, 0.5f, 0.01f);
 }
 
+// The paint that starts from the picture of what did not change must give the very picture a
+// full paint gives, whatever changes: the turning sweep, a layer under it, a sprite's pixels,
+// the background, a layer switched off; and it skips the paint when nothing changed.
+TEST_F(ScannerScreenPaint, ACachedPaintIsTheFullPaintsPicture) {
+  auto dial = std::make_shared<Texture>();
+  dial->width = dial->height = 8;
+  for (int i = 0; i < 64; ++i)
+    dial->rgba.insert(dial->rgba.end(), {uint8_t(i * 4), 90, uint8_t(255 - i), uint8_t(i * 3)});
+  Image* under = Bar({0, 0}, {32, 32}, Color(0.2f, 0.6f, 0.1f));
+  Image* face = Bar({0, 0}, {30, 30}, Color(1, 1, 1));
+  face->sprite = dial;
+  Image* sweep = Bar({0, 0}, {20, 6}, Color(1, 0.5f, 0, 0.7f));
+  sweep->sprite = dial;
+  Bar({4, -10}, {10, 3}, Color(0, 1, 1));
+
+  auto* screen = GameObject::Create("Screen")->AddComponent<ScannerScreen>();
+  screen->root = root;
+  screen->texture = std::make_shared<Texture>();
+  Texture& cached = *screen->texture;
+  cached.width = cached.height = 32;
+  Color& bg = screen->background;
+  bg = Color(0, 0, 1);
+  const auto check = [&](const char* what, bool changed) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(screen->Repaint(), changed);
+    ScannerScreen::Paint(*root, tex, bg);
+    EXPECT_TRUE(cached.rgba == tex.rgba);
+  };
+  check("first", true);
+  for (int i = 0; i < 3; ++i) {
+    sweep->transform()->Rotate({0, 0, 17});
+    check("sweep turns", true);
+  }
+  check("nothing changed", false);
+  under->color = Color(0.7f, 0.1f, 0.3f);
+  check("the bottom layer", true);
+  sweep->transform()->Rotate({0, 0, 17});
+  check("sweep turns after it", true);
+  dial->rgba[4 * 27] = 7;
+  ++dial->version;
+  check("a sprite's pixels", true);
+  bg = Color(1, 0, 0);
+  check("background", true);
+  sweep->gameObject()->SetActive(false);
+  check("sweep off", true);
+  sweep->gameObject()->SetActive(true);
+  check("sweep back", true);
+  ++cached.version;  // someone else drew into the texture
+  check("texture touched", true);
+}
+
 class ScannerLevel : public LevelSceneFixture {
  protected:
   ScannerLevel() : LevelSceneFixture(1) {}

@@ -44,18 +44,14 @@ float Channel(const Texture& t, int x, int y, int ch) {
   return float(t.rgba[(size_t(y) * size_t(t.width) + size_t(x)) * 4 + size_t(ch)]) * (1.f / 255);
 }
 
-// Bilinear, for the glyphs' distance field, which is drawn smaller than it was baked.
-Color Sample(const Texture& t, float u, float v) {
+// Bilinear alpha, for the glyphs' distance field, which is drawn smaller than it was baked.
+float SampleAlpha(const Texture& t, float u, float v) {
   const float fx = u * float(t.width) - 0.5f, fy = (1 - v) * float(t.height) - 0.5f;
   const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
   const float ax = fx - float(x0), ay = fy - float(y0);
-  float out[4];
-  for (int ch = 0; ch < 4; ++ch) {
-    const float top = Channel(t, x0, y0, ch) * (1 - ax) + Channel(t, x0 + 1, y0, ch) * ax;
-    const float bot = Channel(t, x0, y0 + 1, ch) * (1 - ax) + Channel(t, x0 + 1, y0 + 1, ch) * ax;
-    out[ch] = top * (1 - ay) + bot * ay;
-  }
-  return {out[0], out[1], out[2], out[3]};
+  const float top = Channel(t, x0, y0, 3) * (1 - ax) + Channel(t, x0 + 1, y0, 3) * ax;
+  const float bot = Channel(t, x0, y0 + 1, 3) * (1 - ax) + Channel(t, x0 + 1, y0 + 1, 3) * ax;
+  return top * (1 - ay) + bot * ay;
 }
 
 // x / 255, rounded, for x up to 255 * 255 * 2.
@@ -73,9 +69,21 @@ struct QuadJob {
   float sdfWidth = 0;  // > 0: the sprite's alpha is a distance field
   Image::FillMethod fill = Image::FillMethod::None;
   float fillAmount = 1;
-};
+  uint64_t spriteVersion = 0;
 
-void DrawQuad(Canvas& cv, const QuadJob& q) {
+  bool operator==(const QuadJob& o) const {
+    const Affine& m = toTex;
+    const Affine& n = o.toTex;
+    return m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.tx == n.tx && m.ty == n.ty &&
+           min == o.min && max == o.max && uvMin == o.uvMin && uvMax == o.uvMax &&
+           sprite == o.sprite && spriteVersion == o.spriteVersion && color == o.color &&
+           sdfWidth == o.sdfWidth && fill == o.fill && fillAmount == o.fillAmount;
+  }
+};
+using Jobs = std::vector<QuadJob>;
+
+// Kept out of line: inlined into its one caller it compiles to slower loops.
+[[gnu::noinline]] void DrawQuad(Canvas& cv, const QuadJob& q) {
   if (q.color.a <= 0.002f || q.max.x <= q.min.x || q.max.y <= q.min.y) return;
   Affine inv;
   if (!q.toTex.Invert(inv)) return;
@@ -156,8 +164,8 @@ void DrawQuad(Canvas& cv, const QuadJob& q) {
       if (s < 0 || t < 0 || s >= fillS || t >= fillT || s >= 1 || t >= 1) continue;
       int r = cr, g = cg, b = cb, a = ca;
       if (sdf) {
-        const Color sc = Sample(*sp, u0 + du * s, v0 + dv * t);
-        const float e = std::clamp((sc.a - 0.5f + sdfW) / (2 * sdfW), 0.f, 1.f);
+        const float e = std::clamp(
+            (SampleAlpha(*sp, u0 + du * s, v0 + dv * t) - 0.5f + sdfW) / (2 * sdfW), 0.f, 1.f);
         a = int(float(ca) * e * e * (3 - 2 * e));
       } else if (texels) {
         const int tx = std::clamp(int((u0 + du * s) * sw), 0, tw - 1);
@@ -202,7 +210,7 @@ std::vector<uint32_t> Decode(const std::string& s) {
   return out;
 }
 
-void DrawText(Canvas& cv, const Text& text, const Affine& m, Vector2 min, Vector2 max) {
+void AddText(Jobs& jobs, const Text& text, const Affine& m, Vector2 min, Vector2 max) {
   Font& font = text.font ? *text.font : Font::Default();
   const TexturePtr atlas = font.atlas();
   if (!atlas) return;  // the headless font has no pictures
@@ -233,15 +241,26 @@ void DrawText(Canvas& cv, const Text& text, const Affine& m, Vector2 min, Vector
     q.uvMin = {g.u0, g.v0};
     q.uvMax = {g.u1, g.v1};
     q.sprite = atlas.get();
+    q.spriteVersion = atlas->version;
     q.color = text.color;
     q.sdfWidth = soft;
-    DrawQuad(cv, q);
+    jobs.push_back(q);
     pen += g.advance;
   }
 }
 
-void PaintNode(Canvas& cv, const GameObject& go, const Affine& parentM, Vector2 pMin,
-               Vector2 pSize) {
+QuadJob ImageJob(const Image& img, const Affine& m, Vector2 min, Vector2 max) {
+  QuadJob q;
+  q.toTex = m;
+  q.min = min;
+  q.max = max;
+  q.sprite = img.sprite.get();
+  q.spriteVersion = q.sprite ? q.sprite->version : 0;
+  q.color = img.color;
+  return q;
+}
+
+void AddNode(Jobs& jobs, const GameObject& go, const Affine& parentM, Vector2 pMin, Vector2 pSize) {
   const RectTransform* rt = go.GetComponent<RectTransform>();
   Affine m = parentM;
   Vector2 min = pMin, size = pSize;
@@ -257,49 +276,91 @@ void PaintNode(Canvas& cv, const GameObject& go, const Affine& parentM, Vector2 
         Affine::RotateScale(std::atan2(x.y, x.x), {s.x, s.y}) * Affine::Translate(-pivotPos);
   }
   if (const Image* img = go.GetComponent<Image>(); img && img->enabled()) {
-    QuadJob q;
-    q.toTex = m;
-    q.min = min;
-    q.max = min + size;
-    q.sprite = img->sprite.get();
-    q.color = img->color;
+    QuadJob q = ImageJob(*img, m, min, min + size);
     q.fill = img->fillMethod;
     q.fillAmount = img->fillAmount;
-    DrawQuad(cv, q);
+    jobs.push_back(q);
   }
   if (const Text* txt = go.GetComponent<Text>(); txt && txt->enabled())
-    DrawText(cv, *txt, m, min, min + size);
+    AddText(jobs, *txt, m, min, min + size);
   for (const Transform* child : go.transform().children()) {
     const GameObject* c = child->gameObject();
-    if (c->activeSelf()) PaintNode(cv, *c, m, min, size);
+    if (c->activeSelf()) AddNode(jobs, *c, m, min, size);
   }
 }
 
 }  // namespace
 
-void ScannerScreen::Paint(const RectTransform& root, Texture& tex, Color bg) {
-  if (tex.width <= 0 || tex.height <= 0) return;
-  tex.rgba.resize(size_t(tex.width) * size_t(tex.height) * 4);
+// What the last paint drew, and the picture after the part of it that the paint before drew
+// too: the dial under the sweep stays put, so a paint starts from its picture and draws only
+// from the first thing that moved on.
+struct ScannerScreen::PaintCache {
+  Jobs jobs;
+  std::vector<uint8_t> base;
+  size_t baseJobs = 0;  // how many of jobs base holds painted
+  bool hasBase = false;
+  uint64_t version = 0;  // the texture's version the last paint left
+  Color background;
+};
+
+ScannerScreen::ScannerScreen() = default;
+ScannerScreen::~ScannerScreen() = default;
+
+bool ScannerScreen::Paint(const RectTransform& root, Texture& tex, Color bg, PaintCache* cache) {
+  if (tex.width <= 0 || tex.height <= 0) return false;
+  const size_t bytes = size_t(tex.width) * size_t(tex.height) * 4;
+  tex.rgba.resize(bytes);
   const uint8_t fill[4] = {uint8_t(Mathf::Clamp01(bg.r) * 255), uint8_t(Mathf::Clamp01(bg.g) * 255),
                            uint8_t(Mathf::Clamp01(bg.b) * 255), 255};
-  for (size_t i = 0; i < tex.rgba.size(); i += 4) std::copy(fill, fill + 4, &tex.rgba[i]);
-  Canvas cv{tex, tex.width, tex.height};
+  const auto clear = [&] {
+    for (size_t i = 0; i < bytes; i += 4) std::copy(fill, fill + 4, &tex.rgba[i]);
+  };
   const Vector2 rootSize = root.sizeDelta;
-  if (rootSize.x <= 0 || rootSize.y <= 0) return;
+  if (rootSize.x <= 0 || rootSize.y <= 0) {
+    clear();
+    if (cache) *cache = PaintCache();
+    return false;
+  }
   // The root's own rect fills the texture; its pivot and position do not move it.
   const Affine m = {float(tex.width) / rootSize.x, 0, 0, float(tex.height) / rootSize.y, 0, 0};
   const GameObject& go = *root.gameObject();
-  if (const Image* img = go.GetComponent<Image>(); img && img->enabled()) {
-    QuadJob q;
-    q.toTex = m;
-    q.max = rootSize;
-    q.sprite = img->sprite.get();
-    q.color = img->color;
-    DrawQuad(cv, q);
-  }
+  Jobs jobs;
+  if (const Image* img = go.GetComponent<Image>(); img && img->enabled())
+    jobs.push_back(ImageJob(*img, m, {0, 0}, rootSize));
   for (const Transform* child : go.transform().children())
-    if (child->gameObject()->activeSelf()) PaintNode(cv, *child->gameObject(), m, {0, 0}, rootSize);
+    if (child->gameObject()->activeSelf()) AddNode(jobs, *child->gameObject(), m, {0, 0}, rootSize);
+
+  Canvas cv{tex, tex.width, tex.height};
+  size_t same = 0, from = 0;  // jobs as the last paint had them; where this paint starts
+  const bool known = cache && cache->version == tex.version && cache->background == bg &&
+                     (!cache->hasBase || cache->base.size() == bytes);
+  if (known) {
+    while (same < jobs.size() && same < cache->jobs.size() && jobs[same] == cache->jobs[same])
+      ++same;
+    if (same == jobs.size() && same == cache->jobs.size()) return false;  // the same picture
+  }
+  if (known && cache->hasBase && cache->baseJobs <= same) {
+    std::copy(cache->base.begin(), cache->base.end(), tex.rgba.begin());
+    from = cache->baseJobs;
+  } else {
+    clear();
+  }
+  const bool keepBase = known && cache->hasBase && cache->baseJobs == same;
+  for (size_t i = from; i <= jobs.size(); ++i) {
+    if (cache && i == same && !keepBase) {
+      cache->base = tex.rgba;
+      cache->baseJobs = same;
+      cache->hasBase = true;
+    }
+    if (i < jobs.size()) DrawQuad(cv, jobs[i]);
+  }
   ++tex.version;
+  if (cache) {
+    cache->jobs = std::move(jobs);
+    cache->version = tex.version;
+    cache->background = bg;
+  }
+  return true;
 }
 
 void ScannerScreen::LateUpdate() {
@@ -308,7 +369,13 @@ void ScannerScreen::LateUpdate() {
   if (visibleWhen && !visibleWhen->activeInHierarchy()) return;
   if (Time::unscaledTime < nextPaint_) return;
   nextPaint_ = Time::unscaledTime + 1.f / std::max(paintRate, 1.f);
-  Paint(*root, *texture, background);
+  Repaint();
+}
+
+bool ScannerScreen::Repaint() {
+  if (!root || !texture) return false;
+  if (!cache_) cache_ = std::make_unique<PaintCache>();
+  return Paint(*root, *texture, background, cache_.get());
 }
 
 }  // namespace ns::content

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "engine/core/Object.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
@@ -17,13 +19,23 @@ class ScannerScreen : public Component {
   float paintRate = 24;               // paints per second at most
   Color background{0, 0, 0, 1};
 
+  ScannerScreen();
+  ~ScannerScreen() override;
   void LateUpdate() override;
+  // Paints root into texture now, from what the paints before left; false when it was already
+  // the picture.
+  bool Repaint();
 
-  // Paints the active part of the tree under root into tex (which keeps its size).
-  static void Paint(const RectTransform& root, Texture& tex, Color background);
+  // Paints the active part of the tree under root into tex (which keeps its size). With a
+  // cache of the paints before, it paints only from the first thing that changed, and not at
+  // all when nothing did; the picture is the same. False when nothing was painted.
+  struct PaintCache;
+  static bool Paint(const RectTransform& root, Texture& tex, Color background,
+                    PaintCache* cache = nullptr);
 
  private:
   float nextPaint_ = 0;
+  std::unique_ptr<PaintCache> cache_;
 };
 
 }  // namespace ns::content

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -39,8 +40,6 @@ const Matrix4& Transform::localToWorldMatrix() const {
   return world_;
 }
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
-
-uint64_t Transform::version() const { return version_; }
 
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 Quaternion Transform::rotation() const {
@@ -98,6 +97,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
   }
   parent_ = p;
+  ++detail::gActivationVersion;
   if (p) p->children_.push_back(this);
   if (worldPositionStays) {
     lpos_ = p ? p->InverseTransformPoint(wp) : wp;
@@ -160,13 +160,10 @@ const std::string& Component::name() const { return go_->name; }
 const std::string& Component::tag() const { return go_->tag; }
 bool Component::CompareTag(const std::string& t) const { return go_ && go_->tag == t; }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyed_ && go_ && go_->activeInHierarchy();
-}
-
 void Component::SetEnabled(bool e) {
   if (enabled_ == e || destroyed_) return;
   enabled_ = e;
+  ++detail::gEnabledVersion;
   if (!go_ || !go_->activeInHierarchy() || !awoken_) return;
   if (e && !enableNotified_) {
     enableNotified_ = true;
@@ -225,6 +222,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   if (parent) {
     ++detail::gHierarchyVersion;
     raw->transform_.parent_ = parent;
+    ++detail::gActivationVersion;
     parent->children_.push_back(&raw->transform_);
   }
   return raw;
@@ -240,16 +238,22 @@ GameObject* GameObject::Instantiate(const std::function<GameObject*()>& build) {
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject()->active_) return false;
-  return !destroyed_;
+// Asked for every component with a frame hook every frame; the answer changes only when some
+// object is switched or moved to another parent.
+bool GameObject::ChainActive() const {
+  if (chainSeen_ != detail::gActivationVersion) {
+    const Transform* p = transform_.parent();
+    chainActive_ = active_ && (!p || p->gameObject()->ChainActive());
+    chainSeen_ = detail::gActivationVersion;
+  }
+  return chainActive_;
 }
 
 void GameObject::SetActive(bool a) {
   if (a == active_ || destroyed_) return;
   bool before = activeInHierarchy();
   active_ = a;
+  ++detail::gActivationVersion;
   bool after = activeInHierarchy();
   auto& w = World::Get();
   if (before == after || w.building()) return;
@@ -271,15 +275,32 @@ GameObject* GameObject::Find(const std::string& name) {
     if (!g->destroyed_ && g->name == name && g->activeInHierarchy()) return g;
   return nullptr;
 }
+namespace {
+// The objects a tag lookup has to look at: those carrying it, or every object for "Untagged".
+const std::vector<GameObject*>* TagCandidates(const std::string& tag) {
+  World& w = World::Get();
+  return tag == ObjectTag::kUntagged ? &w.objects() : w.Tagged(tag);
+}
+}  // namespace
+
+ObjectTag& ObjectTag::operator=(std::string value) {
+  if (value == value_) return *this;
+  std::string from = std::exchange(value_, std::move(value));
+  World::Get().Retag(owner_, from);
+  return *this;
+}
+
 GameObject* GameObject::FindWithTag(const std::string& tag) {
-  for (GameObject* g : World::Get().objects())
-    if (!g->destroyed_ && g->tag == tag && g->activeInHierarchy()) return g;
+  if (const auto* list = TagCandidates(tag))
+    for (GameObject* g : *list)
+      if (!g->destroyed_ && g->tag == tag && g->activeInHierarchy()) return g;
   return nullptr;
 }
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
   std::vector<GameObject*> out;
-  for (GameObject* g : World::Get().objects())
-    if (!g->destroyed_ && g->tag == tag && g->activeInHierarchy()) out.push_back(g);
+  if (const auto* list = TagCandidates(tag))
+    for (GameObject* g : *list)
+      if (!g->destroyed_ && g->tag == tag && g->activeInHierarchy()) out.push_back(g);
   return out;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -73,7 +75,7 @@ class Transform {
   bool IsChildOf(const Transform* t) const;  // true for itself too
 
   // Bumped on every change of this transform or an ancestor.
-  uint64_t version() const;
+  uint64_t version() const { return version_; }
   // Bumped whenever any transform gains or loses a child, so that what was found by path can
   // be kept until the shape of the hierarchy changes. Renaming an object does not bump it.
   static uint64_t hierarchyVersion();
@@ -197,6 +199,25 @@ constexpr uint8_t FrameHooksOf() {
 }
 }  // namespace detail
 
+// An object's tag: reads as a string, and assigning it keeps the world's index of tagged objects
+// current, so the lookups by tag visit only the objects that carry it.
+class ObjectTag {
+ public:
+  static constexpr std::string_view kUntagged = "Untagged";
+  explicit ObjectTag(GameObject* owner) : owner_(owner) {}
+  ObjectTag(const ObjectTag&) = delete;
+  ObjectTag& operator=(const ObjectTag& other) { return *this = other.value_; }
+  ObjectTag& operator=(std::string value);
+  operator const std::string&() const { return value_; }
+  const std::string& str() const { return value_; }
+  bool operator==(std::string_view other) const { return value_ == other; }
+  friend std::ostream& operator<<(std::ostream& os, const ObjectTag& t) { return os << t.value_; }
+
+ private:
+  GameObject* owner_;
+  std::string value_{kUntagged};
+};
+
 class GameObject {
  public:
   // Creates an object in the current scene (active, tag "Untagged", layer 0).
@@ -206,7 +227,7 @@ class GameObject {
   static GameObject* Instantiate(const std::function<GameObject*()>& build);
 
   std::string name;
-  std::string tag = "Untagged";
+  ObjectTag tag{this};
   int layer = 0;
 
   Transform& transform() { return transform_; }
@@ -289,8 +310,12 @@ class GameObject {
       ch->gameObject()->CollectInChildren<T>(out, includeInactive);
   }
 
+  bool ChainActive() const;  // this object and every ancestor are switched on
+
   Transform transform_;
   std::vector<std::unique_ptr<Component>> comps_;
+  mutable uint64_t chainSeen_ = 0;  // gActivationVersion when chainActive_ was worked out
+  mutable bool chainActive_ = false;
   bool active_ = true;
   bool destroyed_ = false;
   bool dontDestroy_ = false;
@@ -322,23 +347,60 @@ T* Component::GetComponentInParent() const {
 namespace detail {
 // Every live object of the world, in creation order, for the typed lookups.
 const std::vector<GameObject*>& AllObjects();
+// Changes whenever an object or a component joins the world or is freed: what a typed lookup
+// found holds until then, apart from the active and destroyed marks it checks each time.
+inline uint64_t gStructureVersion = 1;
+// Bumped right after any object's active flag or parent changes: what an object remembers of
+// its ancestors' flags holds until then.
+inline uint64_t gActivationVersion = 1;
+inline uint64_t gEnabledVersion = 1;  // bumped whenever a component is enabled or disabled
+template <class T>
+struct TypedObjects {
+  struct Entry {
+    GameObject* go;
+    T* comp;
+  };
+  uint64_t version = 0;
+  std::vector<Entry> entries;  // every object's, in creation order, then component order
+  static const std::vector<Entry>& Current() {
+    static TypedObjects cache;
+    if (cache.version != gStructureVersion) {
+      cache.entries.clear();
+      for (GameObject* g : AllObjects())
+        for (const auto& c : g->components())
+          if (auto p = dynamic_cast<T*>(c.get())) cache.entries.push_back({g, p});
+      cache.version = gStructureVersion;
+    }
+    return cache.entries;
+  }
+};
 }  // namespace detail
+
+inline bool GameObject::activeInHierarchy() const {
+  if (destroyed_) return false;
+  return chainSeen_ == detail::gActivationVersion ? chainActive_ : ChainActive();
+}
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && go_ && go_->activeInHierarchy();
+}
 
 template <class T>
 T* GameObject::FindObjectOfType(bool includeInactive) {
-  for (GameObject* g : detail::AllObjects()) {
+  for (const auto& e : detail::TypedObjects<T>::Current()) {
+    GameObject* g = e.go;
     if (g->destroyed_ || (!includeInactive && !g->activeInHierarchy())) continue;
-    if (auto p = g->GetComponent<T>()) return p;
+    // The object's first live one, as GetComponent gives.
+    if (auto first = g->GetComponent<T>()) return first;
   }
   return nullptr;
 }
 template <class T>
 std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
-  for (GameObject* g : detail::AllObjects()) {
+  for (const auto& e : detail::TypedObjects<T>::Current()) {
+    const GameObject* g = e.go;
     if (g->destroyed_ || (!includeInactive && !g->activeInHierarchy())) continue;
-    for (auto& c : g->comps_)
-      if (auto p = dynamic_cast<T*>(c.get()); p && !c->destroyed_) out.push_back(p);
+    if (!static_cast<const Component*>(e.comp)->destroyed()) out.push_back(e.comp);
   }
   return out;
 }

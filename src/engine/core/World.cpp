@@ -24,6 +24,7 @@ Component* LiveComponent(ObjectId id) { return World::Get().LiveComponent(id); }
 
 GameObject* World::Adopt(std::unique_ptr<GameObject> g) {
   g->id_ = nextId_++;
+  ++detail::gStructureVersion;
   GameObject* raw = g.get();
   owned_.push_back(std::move(g));
   objects_.push_back(raw);
@@ -34,6 +35,7 @@ GameObject* World::Adopt(std::unique_ptr<GameObject> g) {
 
 void World::Attach(Component* c) {
   c->id_ = nextId_++;
+  ++detail::gStructureVersion;
   liveComponents_.emplace(c->id_, c);
   if (c->frameHooks_ & kFixedUpdateHook) fixedUpdates_.push_back(c);
   if (c->frameHooks_ & kUpdateHook) updates_.push_back(c);
@@ -48,6 +50,23 @@ GameObject* World::LiveObject(ObjectId id) const {
   auto it = liveObjects_.find(id);
   return it == liveObjects_.end() ? nullptr : it->second;
 }
+const std::vector<GameObject*>* World::Tagged(const std::string& tag) const {
+  auto it = tagged_.find(tag);
+  return it == tagged_.end() ? nullptr : &it->second;
+}
+
+void World::Retag(GameObject* go, const std::string& from) {
+  if (go->id_ == 0) return;  // not adopted yet
+  if (from != ObjectTag::kUntagged)
+    if (auto it = tagged_.find(from); it != tagged_.end()) std::erase(it->second, go);
+  if (go->tag == ObjectTag::kUntagged) return;
+  // Ids grow with creation, so ordering by id keeps each list in the order of objects_.
+  auto& list = tagged_[go->tag];
+  list.insert(std::upper_bound(list.begin(), list.end(), go->id_,
+                               [](ObjectId id, const GameObject* g) { return id < g->id_; }),
+              go);
+}
+
 Component* World::LiveComponent(ObjectId id) const {
   auto it = liveComponents_.find(id);
   return it == liveComponents_.end() ? nullptr : it->second;
@@ -74,6 +93,7 @@ void World::FlushAwake() {
       if (c->destroyed_ || c->awoken_ || !c->go_->activeInHierarchy()) continue;
       c->awoken_ = true;
       toStart_.push_back(c);
+      ++startsQueued_;
       c->Awake();
     }
     for (Component* c : batch) {
@@ -90,6 +110,7 @@ void World::AwakeAndEnable(Component* c) {
   if (!c->awoken_) {
     c->awoken_ = true;
     toStart_.push_back(c);
+    ++startsQueued_;
     c->Awake();
   }
   if (!c->destroyed_ && c->enabled_ && !c->enableNotified_ && c->go_->activeInHierarchy()) {
@@ -170,6 +191,7 @@ void World::DestroyNow(GameObject* go) {
     auto& v = p->children_;
     v.erase(std::remove(v.begin(), v.end(), &go->transform()), v.end());
     go->transform().parent_ = nullptr;
+    ++detail::gActivationVersion;
   }
   garbage_ = true;
 }
@@ -256,8 +278,11 @@ void World::Resume(RoutineEntry& e) {
 
 void World::RunStarts() {
   if (toStart_.empty()) return;
+  const StartsSeen now{startsQueued_, detail::gActivationVersion, detail::gEnabledVersion};
+  if (now == startsIdle_) return;
   std::vector<Component*> batch;
   batch.swap(toStart_);
+  bool started = false;
   for (size_t i = 0; i < batch.size(); ++i) {
     Component* c = batch[i];
     if (c->started_ || c->destroyed_) continue;
@@ -266,8 +291,11 @@ void World::RunStarts() {
       continue;
     }
     c->started_ = true;
+    started = true;
     c->Start();
   }
+  const StartsSeen after{startsQueued_, detail::gActivationVersion, detail::gEnabledVersion};
+  startsIdle_ = !started && after == now ? now : StartsSeen{};
 }
 void World::RunFixedUpdate() {
   // Index, not iterator: a hook may add components (they wait for their Start).
@@ -371,6 +399,7 @@ void World::Collect() {
     return;
   }
   garbage_ = false;
+  ++detail::gStructureVersion;
   std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead || e.owner->destroyed_; });
   std::erase_if(routines_,
                 [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->running; });
@@ -381,6 +410,8 @@ void World::Collect() {
   std::erase_if(pendingAwake_, dead);
   std::erase_if(toStart_, dead);
   std::erase_if(objects_, [](GameObject* g) { return g->destroyed_; });
+  for (auto& [tag, list] : tagged_)
+    std::erase_if(list, [](GameObject* g) { return g->destroyed_; });
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.go->destroyed_; });
   for (auto& o : owned_) {
     if (o->destroyed_) continue;
@@ -413,6 +444,7 @@ void World::Clear() {
   pendingComponentDestroy_.clear();
   delayedDestroys_.clear();
   objects_.clear();
+  tagged_.clear();
   alive_.clear();
   liveObjects_.clear();
   liveComponents_.clear();
@@ -420,6 +452,7 @@ void World::Clear() {
   updates_.clear();
   lateUpdates_.clear();
   owned_.clear();
+  ++detail::gStructureVersion;
   buildDepth_ = 0;
 }
 

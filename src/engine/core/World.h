@@ -37,6 +37,9 @@ class World {
   GameObject* LiveObject(ObjectId id) const;
   Component* LiveComponent(ObjectId id) const;
   const std::vector<GameObject*>& objects() const { return objects_; }  // live, creation order
+  // The live objects carrying a tag other than "Untagged", in creation order; null when none has.
+  const std::vector<GameObject*>* Tagged(const std::string& tag) const;
+  void Retag(GameObject* go, const std::string& from);  // go's tag has just changed
 
   // ---- Scheduler: delayed and repeating calls, routines.
   void AddInvoke(Component* owner, const std::string& name, float delaySeconds, float repeatSeconds,
@@ -97,6 +100,7 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> owned_;  // live and destroyed-this-frame
   std::vector<GameObject*> objects_;                // live, creation order
+  std::unordered_map<std::string, std::vector<GameObject*>> tagged_;  // see Tagged
   std::unordered_set<const GameObject*> alive_;
   std::unordered_map<ObjectId, GameObject*> liveObjects_;  // what a Ref resolves through
   std::unordered_map<ObjectId, Component*> liveComponents_;
@@ -114,6 +118,13 @@ class World {
   ObjectId nextId_ = 1;  // objects and components alike, never reused
   int buildDepth_ = 0;
   bool garbage_ = false;
+  // Components waiting in toStart_ can start only once something is switched on or enabled or
+  // a new one queues: what those counters were when a pass over them started nothing new.
+  uint64_t startsQueued_ = 0;
+  struct StartsSeen {
+    uint64_t queued = 0, activation = 0, enabled = 0;
+    bool operator==(const StartsSeen&) const = default;
+  } startsIdle_;
 };
 
 }  // namespace ns

@@ -11,6 +11,26 @@ namespace ns {
 namespace {
 constexpr float kGravity = 9.81f;
 constexpr float kMaxStep = 1.f / 30.f;
+// Out of sight a system is stepped this often, in steps this long.
+constexpr float kFarStep = 0.25f;
+constexpr float kEyeSlack = 2.f;  // metres the camera may move before sight is judged again
+
+// Camera::main() for the systems' sight checks, looked up again each frame or as soon as a
+// camera could have come, gone, or been switched.
+const Camera* SightCamera() {
+  static long long frame = -1;
+  static uint64_t structure = 0, activation = 0, enabled = 0;
+  static const Camera* cam = nullptr;
+  if (frame != Time::frameCount || structure != detail::gStructureVersion ||
+      activation != detail::gActivationVersion || enabled != detail::gEnabledVersion) {
+    cam = Camera::main();
+    frame = Time::frameCount;
+    structure = detail::gStructureVersion;
+    activation = detail::gActivationVersion;
+    enabled = detail::gEnabledVersion;
+  }
+  return cam;
+}
 }  // namespace
 
 template <class F>
@@ -48,7 +68,10 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-  ForSelfAndChildren(withChildren, [](ParticleSystem& p) { p.particles_.clear(); });
+  ForSelfAndChildren(withChildren, [](ParticleSystem& p) {
+    p.particles_.clear();
+    p.owed_ = 0;
+  });
 }
 
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
@@ -57,6 +80,8 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
       p.particles_.clear();
       p.time_ = 0;
       p.emitCarry_ = 0;
+      p.owed_ = 0;
+      p.sightDue_ = 0;
     }
     p.state_ = State::Playing;
     for (float left = std::max(t, 0.f); left > 0;) {
@@ -85,7 +110,7 @@ void ParticleSystem::Emit(int count) {
   }
 }
 
-void ParticleSystem::Step(float dt) {
+void ParticleSystem::Step(float dt, bool coarse) {
   if (dt <= 0) return;
   const Vector3 g(0, -kGravity * gravityModifier, 0);
   const float keep = std::max(0.f, 1 - drag * dt);
@@ -100,7 +125,18 @@ void ParticleSystem::Step(float dt) {
     emitCarry_ += std::max(rateOverTime, 0.f) * span;
     const int n = int(emitCarry_);
     emitCarry_ -= float(n);
+    const size_t first = particles_.size();
     Emit(n);
+    // A long step spreads what it emits over its span, as short steps would have, so the
+    // effect does not come back into sight in clumps.
+    const size_t count = particles_.size() - first;
+    if (coarse)
+      for (size_t i = first; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        const float ahead = span * (float(particles_.size() - i) - 0.5f) / float(count);
+        p.age += ahead;
+        p.position += p.velocity * ahead;
+      }
   }
   time_ += dt;
   if (looping && duration > 0 && time_ >= duration) time_ = std::fmod(time_, duration);
@@ -108,14 +144,47 @@ void ParticleSystem::Step(float dt) {
     state_ = State::Stopped;
 }
 
+// Beyond the camera's far plane, or so deep in the fog that a particle draws as the fog's own
+// colour, nothing of the system can be seen: there it is stepped a few times a second in long
+// steps (the same emission, ages and deaths; its own random numbers only), and finely again,
+// from where it stands, once it could come into sight.
+bool ParticleSystem::OutOfSight() {
+  const Camera* cam = SightCamera();
+  if (!cam) return far_ = false;
+  // Looked at again a few times a second, or at once when the camera has moved on (a
+  // teleporter): the margin covers what particles and camera can travel in between.
+  const Vector3 eye = cam->transform()->position();
+  sightDue_ -= Time::deltaTime;
+  if (sightDue_ > 0 && glm::distance(eye, sightEye_) < kEyeSlack) return far_;
+  sightDue_ = kFarStep;
+  sightEye_ = eye;
+  const float fall = kGravity * std::abs(gravityModifier) * startLifetime;
+  const float reach = 1.f + kEyeSlack + (std::abs(startSpeed) + fall) * kFarStep;
+  const Bounds b = bounds();
+  const Vector3 at = transform()->position();  // it may have been moved since its last step
+  const Vector3 lo = glm::min(b.min(), at) - Vector3(reach);
+  const Vector3 hi = glm::max(b.max(), at) + Vector3(reach);
+  float sight = cam->farClipPlane;
+  // The fog keeps exp(-(d * density)^2) of a colour: under 1/500 from 2.5 / density on.
+  if (RenderSettings::fog && RenderSettings::fogDensity > 0)
+    sight = std::min(sight, 2.5f / RenderSettings::fogDensity);
+  far_ = glm::distance(eye, glm::clamp(eye, lo, hi)) > sight;
+  return far_;
+}
+
 void ParticleSystem::Update() {
   if (state_ == State::Paused) return;
   if (state_ == State::Stopped && particles_.empty()) return;
-  for (float left = Time::deltaTime; left > 0;) {
-    const float dt = std::min(left, kMaxStep);
-    Step(dt);
+  owed_ += Time::deltaTime;
+  const bool far = OutOfSight();
+  if (far && owed_ < kFarStep) return;
+  const float most = far ? kFarStep : kMaxStep;
+  for (float left = owed_; left > 0;) {
+    const float dt = std::min(left, most);
+    Step(dt, far);
     left -= dt;
   }
+  owed_ = 0;
 }
 
 Bounds ParticleSystem::bounds() const {
@@ -181,6 +250,7 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::OnDisable() {
   render::Particles().Remove(this);
   particles_.clear();
+  owed_ = 0;
   state_ = State::Stopped;
 }
 

@@ -66,13 +66,18 @@ class ParticleSystem : public Component {
   };
   template <class F>
   void ForSelfAndChildren(bool withChildren, F f);
-  void Step(float dt);
+  void Step(float dt, bool coarse = false);
+  bool OutOfSight();
   float Uniform(float lo, float hi);
 
   std::vector<Particle> particles_;
   State state_ = State::Stopped;
   float time_ = 0;
   float emitCarry_ = 0;
+  float owed_ = 0;  // game time not simulated yet (while out of sight)
+  bool far_ = false;
+  float sightDue_ = 0;  // game time until sight is judged again
+  Vector3 sightEye_{0};
   std::minstd_rand rng_{12345};
   Mesh mesh_;
 };

@@ -181,5 +181,81 @@ TEST_F(LifecycleTest, LookupsSeeActiveObjectsOnly) {
   EXPECT_EQ(a->transform().Find("y"), &b->transform());
 }
 
+// The tag lookups keep to the world's index of tagged objects: creation order whatever the order
+// of tagging, and retagging, switching off, destroying and "Untagged" all as a full walk sees.
+TEST_F(LifecycleTest, TagLookupsFollowRetaggingInCreationOrder) {
+  auto* a = GameObject::Create("a");
+  auto* b = GameObject::Create("b");
+  auto* c = GameObject::Create("c");
+  c->tag = "Door";
+  a->tag = "Door";
+  b->tag = "Door";
+  using List = std::vector<GameObject*>;
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Door"), (List{a, b, c}));
+  b->tag = "Lever";
+  b->tag = "Lever";
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Door"), (List{a, c}));
+  EXPECT_EQ(GameObject::FindWithTag("Lever"), b);
+  a->tag = b->tag;  // copying a tag retags too
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Lever"), (List{a, b}));
+  EXPECT_EQ(GameObject::FindWithTag("Door"), c);
+  c->SetActive(false);
+  EXPECT_EQ(GameObject::FindWithTag("Door"), nullptr);
+  c->SetActive(true);
+  b->tag = "Untagged";
+  auto* d = GameObject::Create("d");
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Untagged"), (List{b, d}));
+  Destroy(a);
+  Engine::Frame(1.0 / 60);
+  EXPECT_EQ(GameObject::FindWithTag("Lever"), nullptr);
+  d->tag = "Lever";
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Lever"), (List{d}));
+  EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Nothing").empty());
+}
+
+// What a typed lookup found is reused only until an object or component comes or goes.
+TEST_F(LifecycleTest, TypedLookupsSeeComponentsComeAndGo) {
+  auto* a = GameObject::Create("a");
+  auto* b = GameObject::Create("b");
+  Recorder* ra = a->AddComponent<Recorder>();
+  EXPECT_EQ(GameObject::FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{ra}));
+  Recorder* rb = b->AddComponent<Recorder>();  // onto an object already there
+  Recorder* ra2 = a->AddComponent<Recorder>();
+  EXPECT_EQ(GameObject::FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{ra, ra2, rb}));
+  Destroy(ra);
+  Engine::Frame(1.0 / 60);
+  EXPECT_EQ(GameObject::FindObjectOfType<Recorder>(), ra2);
+  a->SetActive(false);
+  EXPECT_EQ(GameObject::FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{rb}));
+  EXPECT_EQ(GameObject::FindObjectsOfType<Recorder>(true), (std::vector<Recorder*>{ra2, rb}));
+  Recorder* rc = GameObject::Create("c")->AddComponent<Recorder>();
+  EXPECT_EQ(GameObject::FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{rb, rc}));
+}
+
+// Whether an object is on in the hierarchy is remembered, and must follow every switch and move.
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsSwitchesAndMoves) {
+  auto* top = GameObject::Create("top");
+  auto* mid = GameObject::Create("mid", &top->transform());
+  auto* leaf = GameObject::Create("leaf", &mid->transform());
+  auto* other = GameObject::Create("other");
+  EXPECT_TRUE(leaf->activeInHierarchy());
+  top->SetActive(false);
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  leaf->transform().SetParent(&other->transform());
+  EXPECT_TRUE(leaf->activeInHierarchy());
+  EXPECT_FALSE(mid->activeInHierarchy());
+  other->SetActive(false);
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  top->SetActive(true);
+  mid->transform().SetParent(&leaf->transform());
+  EXPECT_FALSE(mid->activeInHierarchy());
+  other->SetActive(true);
+  EXPECT_TRUE(mid->activeInHierarchy());
+  Destroy(other);
+  Engine::Frame(1.0 / 60);
+  EXPECT_TRUE(top->activeInHierarchy());
+  EXPECT_FALSE(IsAlive(mid));
+}
+
 }  // namespace
 }  // namespace ns::test

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Random.h"
 #include "engine/render/ParticleSystem.h"
 #include "support/TestWorld.h"
@@ -76,6 +79,37 @@ TEST_F(ParticleSystemTest, FrameListDrawsCameraFacingQuadsInTheStartColour) {
   RunSeconds(0.5f);
   Renderer::BuildFrame(f);
   EXPECT_TRUE(f.transparent.empty());
+}
+
+// Far beyond the camera's reach a system is stepped coarsely: it must still hold as many
+// particles as a near one, spread over their ages rather than in clumps, when it comes into
+// sight.
+TEST_F(ParticleSystemTest, OutOfSightSystemsKeepTheirCountAndSpread) {
+  auto* camObj = GameObject::Create("Main Camera");
+  camObj->tag = "MainCamera";
+  Camera* cam = camObj->AddComponent<Camera>();
+  cam->farClipPlane = 60;
+  ParticleSystem* nearPs = Smoke();
+  ParticleSystem* farPs = Smoke();
+  for (ParticleSystem* ps : {nearPs, farPs}) {
+    ps->endSizeMultiplier = 3;  // a particle's size tells its age
+    ps->startSpeed = 0.5f;
+  }
+  nearPs->transform()->SetPosition({0, 0, 5});
+  farPs->transform()->SetPosition({0, 0, 500});
+  RunSeconds(3.3f);
+  EXPECT_NEAR(farPs->particleCount(), nearPs->particleCount(), 3);
+  camObj->transform().SetPosition({0, 0, 495});
+  RunSeconds(0.1f);
+  const Mesh& m = farPs->BuildMesh(cam);
+  std::vector<float> sizes;
+  for (size_t i = 0; i < m.vertices.size(); i += 4)
+    sizes.push_back(Vec3::Distance(m.vertices[i].position, m.vertices[i + 1].position));
+  std::sort(sizes.begin(), sizes.end());
+  const size_t distinct = size_t(
+      std::unique(sizes.begin(), sizes.end(), [](float a, float b) { return b - a < 1e-4f; }) -
+      sizes.begin());
+  EXPECT_GT(distinct, sizes.size() * 3 / 4) << distinct << " ages among " << sizes.size();
 }
 
 TEST_F(ParticleSystemTest, TheGamesRandomStreamIsLeftAlone) {
