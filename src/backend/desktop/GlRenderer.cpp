@@ -24,6 +24,12 @@ using drawlist::kPostBrightness, drawlist::kPostWave, drawlist::kPostVhs, drawli
     drawlist::kPostScaled;
 using drawlist::kUiFloats, drawlist::SceneDraw;
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kAlphaTextures = false;
+#else
+constexpr bool kAlphaTextures = true;
+#endif
+
 }  // namespace
 
 struct GlRenderer::GpuMesh {
@@ -237,8 +243,9 @@ GLuint GlRenderer::TextureFor(const Texture* tex, const TexturePtr* owner, int q
     const int w = tex->width, h = tex->height;
     const size_t texels = static_cast<size_t>(w) * h;
     // White with an alpha (the font atlas, soft sprites) is kept as its alpha alone and read back
-    // as white through the swizzle: the same texels at a quarter of the memory.
-    bool alphaOnly = true;
+    // as white through the swizzle: the same texels at a quarter of the memory. WebGL has no
+    // swizzle.
+    bool alphaOnly = kAlphaTextures;
     for (size_t i = 0; i < texels && alphaOnly; ++i)
       alphaOnly =
           tex->rgba[i * 4] == 255 && tex->rgba[i * 4 + 1] == 255 && tex->rgba[i * 4 + 2] == 255;
@@ -258,10 +265,12 @@ GLuint GlRenderer::TextureFor(const Texture* tex, const TexturePtr* owner, int q
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, flipped.data());
     else
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alphaOnly ? GL_ONE : GL_RED);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alphaOnly ? GL_ONE : GL_GREEN);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alphaOnly ? GL_ONE : GL_BLUE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alphaOnly ? GL_RED : GL_ALPHA);
+    if (kAlphaTextures) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alphaOnly ? GL_ONE : GL_RED);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alphaOnly ? GL_ONE : GL_GREEN);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alphaOnly ? GL_ONE : GL_BLUE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alphaOnly ? GL_RED : GL_ALPHA);
+    }
     g.levels = 1;
     if (tex->mipmaps) {
       glGenerateMipmap(GL_TEXTURE_2D);
