@@ -24,6 +24,12 @@ using drawlist::kPostBrightness, drawlist::kPostWave, drawlist::kPostVhs, drawli
     drawlist::kPostGlitch, drawlist::kPostScaled;
 using drawlist::kUiFloats, drawlist::SceneDraw;
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kAlphaTextures = false;
+#else
+constexpr bool kAlphaTextures = true;
+#endif
+
 }  // namespace
 
 struct GlRenderer::GpuMesh {
@@ -73,19 +79,7 @@ bool GlRenderer::Init() {
             outlineProgram_.Build("Outline", "", kFullscreenVS, kOutlineFS) &&
             fxaaProgram_.Build("FXAA", "", kFullscreenVS, kFxaaFS) &&
             uiProgram_.Build("UI", "", kUiVS, kUiFS);
-  // Build the common scene variants now so the first frames do not hitch.
-  for (int q = 0; q <= 1 && ok; ++q) {
-    Material m;
-    for (const char* s : {"Standard", "Unlit", "Emissive"}) {
-      m.shader = s;
-      ok = SceneProgram(m, q, false) != nullptr;
-      if (!ok) break;
-    }
-    for (const char* s : {"Standard", "Unlit"}) {
-      m.shader = s;
-      ok = ok && SceneProgram(m, q, true) != nullptr;
-    }
-  }
+  ok = ok && PrepareScenePrograms(QualitySettings::GetQualityLevel());
   if (!ok) {
     Log::Error("Renderer: shaders could not be built");
     return false;
@@ -145,7 +139,26 @@ void GlRenderer::Shutdown() {
   if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
   if (whiteTex_) glDeleteTextures(1, &whiteTex_);
   emptyVao_ = uiVao_ = uiVbo_ = whiteTex_ = 0;
+  preparedQualities_ = 0;
   ready_ = false;
+}
+
+bool GlRenderer::PrepareScenePrograms(int quality) {
+  const int bit = quality <= 0 ? 1 : 2;
+  if (preparedQualities_ & bit) return true;
+  preparedQualities_ |= bit;
+  // Only the quality level in use: every program costs the software rasteriser about 2 MB, and
+  // the other level's are built the first time it is chosen.
+  Material m;
+  for (const char* s : {"Standard", "Unlit", "Emissive"}) {
+    m.shader = s;
+    if (!SceneProgram(m, quality, false)) return false;
+  }
+  for (const char* s : {"Standard", "Unlit"}) {
+    m.shader = s;
+    if (!SceneProgram(m, quality, true)) return false;
+  }
+  return true;
 }
 
 GlProgram* GlRenderer::SceneProgram(const Material& m, int quality, bool particle) {
@@ -231,14 +244,37 @@ GLuint GlRenderer::TextureFor(const Texture* tex, const TexturePtr* owner, int q
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
     // Our textures store the top row first; GL's first row is the bottom one.
-    const size_t row = static_cast<size_t>(tex->width) * 4;
-    std::vector<uint8_t> flipped(tex->rgba.size());
-    for (int y = 0; y < tex->height; ++y)
-      std::memcpy(&flipped[static_cast<size_t>(y) * row],
-                  &tex->rgba[static_cast<size_t>(tex->height - 1 - y) * row], row);
+    const int w = tex->width, h = tex->height;
+    const size_t texels = static_cast<size_t>(w) * h;
+    // White with an alpha (the font atlas, soft sprites) is kept as its alpha alone and read back
+    // as white through the swizzle: the same texels at a quarter of the memory. WebGL has no
+    // swizzle.
+    bool alphaOnly = kAlphaTextures;
+    for (size_t i = 0; i < texels && alphaOnly; ++i)
+      alphaOnly =
+          tex->rgba[i * 4] == 255 && tex->rgba[i * 4 + 1] == 255 && tex->rgba[i * 4 + 2] == 255;
+    const size_t texelBytes = alphaOnly ? 1 : 4;
+    const size_t row = static_cast<size_t>(w) * texelBytes;
+    std::vector<uint8_t> flipped(texels * texelBytes);
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* from = &tex->rgba[static_cast<size_t>(h - 1 - y) * w * 4];
+      uint8_t* to = &flipped[static_cast<size_t>(y) * row];
+      if (alphaOnly)
+        for (int x = 0; x < w; ++x) to[x] = from[x * 4 + 3];
+      else
+        std::memcpy(to, from, row);
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 flipped.data());
+    if (alphaOnly)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, flipped.data());
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    if (kAlphaTextures) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alphaOnly ? GL_ONE : GL_RED);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alphaOnly ? GL_ONE : GL_GREEN);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alphaOnly ? GL_ONE : GL_BLUE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alphaOnly ? GL_RED : GL_ALPHA);
+    }
     g.levels = 1;
     if (tex->mipmaps) {
       glGenerateMipmap(GL_TEXTURE_2D);
@@ -562,6 +598,14 @@ void GlRenderer::DrawUI(const UIDrawList& ui, int width, int height, size_t firs
   glDisable(GL_BLEND);
 }
 
+bool GlRenderer::HasDepth(GLuint fbo) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  GLint type = GL_NONE;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, fbo ? GL_DEPTH_ATTACHMENT : GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  return type != GL_NONE;
+}
+
 void GlRenderer::RenderEmpty(GLuint fbo, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, width, height);
@@ -576,6 +620,8 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
   ++frameNo_;
   if (frameNo_ % 600 == 0) CollectGarbage();
 
+  // Built together so that a change of quality level hitches once, not at each new material.
+  PrepareScenePrograms(frame.qualityLevel);
   const drawlist::PostPlan plan = drawlist::PlanPost(frame, ui, width, height);
   const int postBits = plan.bits;
   const bool fxaa = plan.fxaa;
@@ -585,7 +631,11 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
   stats_.sceneHeight = sh;
   stats_.renderScale = sceneScale_;
   const UIQuad* under = plan.under;
-  const bool offscreen = plan.offscreen;
+  const bool drawsScene = frame.hasCamera || !frame.opaque.empty() || !frame.transparent.empty();
+  // A target without a depth buffer (the window has none: it would cost a window-sized buffer
+  // that the image passes never use) gets the scene through the off-screen one and a copy.
+  const bool copyScene = !plan.offscreen && drawsScene && !HasDepth(fbo);
+  const bool offscreen = plan.offscreen || copyScene;
 
   const Matrix4 viewProj = drawlist::ClipFromWorld(frame);
   GLuint sceneFbo = fbo;
@@ -599,13 +649,19 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
   glDepthMask(GL_TRUE);
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  if (frame.hasCamera || !frame.opaque.empty() || !frame.transparent.empty()) {
+  if (drawsScene) {
     DrawScene(frame, viewProj, sw, sh);
     DrawOutlines(frame, viewProj, sceneFbo, sw, sh);
   }
   glDisable(GL_DEPTH_TEST);
+  if (copyScene) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  }
 
-  if (offscreen) {
+  if (offscreen && !copyScene) {
     GLuint src = sceneTarget_->color;
     glBindVertexArray(emptyVao_);
     glActiveTexture(GL_TEXTURE0);

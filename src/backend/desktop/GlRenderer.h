@@ -64,9 +64,13 @@ class GlRenderer {
   GpuMesh* MeshFor(const DrawItem& item);
   GLuint TextureFor(const Texture* tex, const TexturePtr* owner, int quality);
   GlProgram* SceneProgram(const Material& m, int quality, bool particle);
+  // The scene programs of a quality level, built on its first frame. False if one fails.
+  bool PrepareScenePrograms(int quality);
   // The image pass for a set of PostBits, built on first use.
   GlProgram* PostProgram(int bits);
   void EnsureTarget(Target& t, int width, int height, bool depth, GLenum format);
+  // Whether `fbo` (0: the window) has a depth buffer to draw the scene with.
+  static bool HasDepth(GLuint fbo);
   void DrawScene(const FrameList& frame, const Matrix4& viewProj, int width, int height);
   void DrawOutlines(const FrameList& frame, const Matrix4& viewProj, GLuint fbo, int width,
                     int height);
@@ -92,7 +96,8 @@ class GlRenderer {
   std::vector<float> uiVerts_;
   std::vector<drawlist::UiBatch> uiBatches_;
   uint64_t frameNo_ = 0;
-  float sceneScale_ = 1;  // of this frame's scene against the window
+  int preparedQualities_ = 0;  // bit 1: low, bit 2: full
+  float sceneScale_ = 1;       // of this frame's scene against the window
   Stats stats_;
   bool ready_ = false;
 };

@@ -1,0 +1,85 @@
+#include <gmock/gmock.h>
+
+#include "GlFixture.h"
+
+namespace ns::test {
+namespace {
+
+using GlRendererMemoryTest = GlFixture;
+
+MATCHER_P2(Near, expected, tol, "") {
+  return std::abs(arg.r - expected.r) <= tol && std::abs(arg.g - expected.g) <= tol &&
+         std::abs(arg.b - expected.b) <= tol;
+}
+
+// The window has no depth buffer: with every effect off at full size the scene still has to be
+// depth-tested, through the renderer's own target, at either quality level.
+TEST_F(GlRendererMemoryTest, ATargetWithoutDepthStillGetsADepthTestedScene) {
+  GLuint color = 0, fbo = 0;
+  glGenTextures(1, &color);
+  glBindTexture(GL_TEXTURE_2D, color);
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kW, kH);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+
+  auto quad = Quad();
+  auto red = Mat("Unlit", Color(1, 0, 0, 1));
+  auto blue = Mat("Unlit", Color(0, 0, 1, 1));
+  FrameList f = Frame();
+  f.clearColor = Color(0, 1, 0, 1);
+  f.opaque.push_back({quad.get(), red.get(), Place({0, 0, 2}), false});
+  f.opaque.push_back({quad.get(), blue.get(), Place({0, 0, 4}, 3), false});  // farther, last
+  for (int quality : {1, 0}) {
+    SCOPED_TRACE(quality);
+    f.qualityLevel = quality;
+    renderer.Render(f, nullptr, fbo, kW, kH);
+    gl.pixels = GlRenderer::ReadPixels(fbo, kW, kH);
+    EXPECT_THAT(At(kW / 2, kH / 2), Near(glm::ivec4(255, 0, 0, 255), 1));
+    EXPECT_THAT(At(kW / 2 + 25, kH / 2), Near(glm::ivec4(0, 0, 255, 255), 1));
+    EXPECT_THAT(At(1, 1), Near(glm::ivec4(0, 255, 0, 255), 1));
+    EXPECT_EQ(renderer.stats().imagePasses, 0);
+  }
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteTextures(1, &color);
+}
+
+// White-with-alpha textures are stored as their alpha alone; they must read back as white, and
+// a texture that stops being white (a canvas painted over) must show its colours again.
+TEST_F(GlRendererMemoryTest, AlphaOnlyTexturesReadAsWhiteUntilTheyGainColour) {
+  auto quad = Quad();
+  auto tex = std::make_shared<Texture>();
+  tex->width = tex->height = 2;
+  tex->mipmaps = false;
+  tex->filterNearest = true;
+  auto m = Mat("Unlit", Color(1, 1, 1, 1));
+  m->mainTexture = tex;
+  m->transparent = true;
+  FrameList f = Frame();
+  f.clearColor = Color(0, 0, 1, 1);
+  f.transparent.push_back({quad.get(), m.get(), Place({0, 0, 1}, 4), false});
+
+  struct Case {
+    const char* what;
+    std::array<uint8_t, 4> texel;
+    glm::ivec4 seen;
+  };
+  const Case cases[] = {
+      {"white, half covering", {255, 255, 255, 128}, {128, 128, 255, 255}},
+      {"white, opaque", {255, 255, 255, 255}, {255, 255, 255, 255}},
+      {"red, opaque", {255, 0, 0, 255}, {255, 0, 0, 255}},
+      {"white, clear", {255, 255, 255, 0}, {0, 0, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tex->rgba.clear();
+    for (int i = 0; i < 4; ++i) tex->rgba.insert(tex->rgba.end(), c.texel.begin(), c.texel.end());
+    ++tex->version;
+    Draw(f);
+    EXPECT_THAT(At(kW / 2, kH / 2), Near(c.seen, 2));
+  }
+}
+
+}  // namespace
+}  // namespace ns::test
