@@ -1,11 +1,8 @@
 #include "content/gen/LevelContentPrep.h"
 
-#include <array>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <type_traits>
 
+#include "content/gen/AheadWork.h"
 #include "content/gen/CctvElevatorAssets.h"
 #include "content/gen/DoorAssets.h"
 #include "content/gen/HazardAssets.h"
@@ -21,33 +18,6 @@ bool LevelContentPrep::workerAllowed = false;
 namespace {
 
 using Part = LevelContentPrep::Part;
-
-enum class State {
-  Pending,  // nobody has begun it
-  Running,  // being made here
-  Done,     // made here, waiting for its Get()
-  Claimed,  // its Get() makes it, or made it
-};
-
-struct Slot {
-  State state = State::Pending;
-  std::shared_ptr<const void> made;
-};
-
-struct Prep {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::array<Slot, LevelContentPrep::kParts> slots;
-  int quality = -1;  // the one the parts are made for; -1 until the work begins
-  bool started = false, stopped = false;
-  std::thread worker;
-};
-
-// Never destroyed: the worker may still run while the run's statics go away.
-Prep& P() {
-  static Prep* p = new Prep;
-  return *p;
-}
 
 std::shared_ptr<const void> Make(Part part, int quality) {
   switch (part) {
@@ -79,43 +49,11 @@ std::shared_ptr<const void> Make(Part part, int quality) {
   return nullptr;
 }
 
-// Makes every part nobody has begun, on the calling thread.
-void MakePending(Prep& p) {
-  for (int i = 0; i < LevelContentPrep::kParts; ++i) {
-    int quality = 0;
-    {
-      std::lock_guard<std::mutex> lock(p.mutex);
-      Slot& s = p.slots[size_t(i)];
-      if (s.state != State::Pending) continue;
-      s.state = State::Running;
-      quality = p.quality;
-    }
-    std::shared_ptr<const void> made;
-    try {
-      made = Make(Part(i), quality);
-    } catch (...) {
-      // Its Get() tries again on the main thread and reports what went wrong there.
-      made = nullptr;
-    }
-    {
-      std::lock_guard<std::mutex> lock(p.mutex);
-      Slot& s = p.slots[size_t(i)];
-      s.made = std::move(made);
-      s.state = State::Done;
-    }
-    p.changed.notify_all();
-  }
-}
-
-bool AnyRunning(const Prep& p) {
-  for (const Slot& s : p.slots)
-    if (s.state == State::Running) return true;
-  return false;
-}
-
-void BeginLocked(Prep& p) {
-  p.started = true;
-  if (p.quality < 0) p.quality = QualitySettings::GetQualityLevel();
+// Never destroyed: the worker may still be running while the run's statics go away.
+AheadWork& W() {
+  static AheadWork* w = new AheadWork(
+      LevelContentPrep::kParts, [](int part, int quality) { return Make(Part(part), quality); });
+  return *w;
 }
 
 }  // namespace
@@ -125,68 +63,27 @@ void LevelContentPrep::Start() {
   // No threads in the browser build: the parts are made when the level asks for them.
   return;
 #else
-  Prep& p = P();
-  std::lock_guard<std::mutex> lock(p.mutex);
-  if (p.started || p.stopped || !workerAllowed) return;
-  BeginLocked(p);
-  p.worker = std::thread([&p] { MakePending(p); });
+  if (workerAllowed) W().Start(QualitySettings::GetQualityLevel(), true);
 #endif
 }
 
-bool LevelContentPrep::Ready() {
-  Prep& p = P();
-  std::lock_guard<std::mutex> lock(p.mutex);
-  for (const Slot& s : p.slots)
-    if (s.state == State::Pending || s.state == State::Running) return false;
-  return true;
-}
+bool LevelContentPrep::Ready() { return W().Ready(); }
 
-void LevelContentPrep::Finish() {
-  Prep& p = P();
-  {
-    std::lock_guard<std::mutex> lock(p.mutex);
-    if (!p.started) BeginLocked(p);
-  }
-  MakePending(p);
-  std::unique_lock<std::mutex> lock(p.mutex);
-  p.changed.wait(lock, [&p] { return !AnyRunning(p); });
-}
+void LevelContentPrep::Finish() { W().Finish(QualitySettings::GetQualityLevel()); }
 
-void LevelContentPrep::Shutdown() {
-  Prep& p = P();
-  std::thread worker;
-  {
-    std::lock_guard<std::mutex> lock(p.mutex);
-    p.stopped = true;
-    worker = std::move(p.worker);
-  }
-  if (worker.joinable()) worker.join();
-}
+void LevelContentPrep::Shutdown() { W().Shutdown(); }
 
 std::shared_ptr<const void> LevelContentPrep::TakeAny(Part part, int quality) {
-  Prep& p = P();
-  std::unique_lock<std::mutex> lock(p.mutex);
-  Slot& s = p.slots[size_t(part)];
-  if (s.state == State::Pending) {
-    s.state = State::Claimed;
-    return nullptr;
-  }
-  p.changed.wait(lock, [&s] { return s.state != State::Running; });
-  if (s.state != State::Done) return nullptr;
-  s.state = State::Claimed;
-  std::shared_ptr<const void> made = std::move(s.made);
-  s.made.reset();
-  // Made for a texture quality the player has changed since: made again for the new one.
-  return p.quality == quality ? made : nullptr;
+  return W().Take(int(part), quality);
 }
 
 std::shared_ptr<const void> LevelContentPrep::Peek(Part part, bool& claimed) {
-  Prep& p = P();
-  std::lock_guard<std::mutex> lock(p.mutex);
-  const Slot& s = p.slots[size_t(part)];
+  AheadWork::Made made;
+  const AheadWork::State state = W().Peek(int(part), &made);
   // The parts that do not depend on the quality live in their Get() once made.
-  claimed = s.state == State::Claimed || (s.state == State::Done && part >= Part::Hazards);
-  return s.state == State::Done ? s.made : nullptr;
+  claimed = state == AheadWork::State::Claimed ||
+            (state == AheadWork::State::Done && part >= Part::Hazards);
+  return made;
 }
 
 void LevelContentPrep::VisitMade(const std::function<void(const MaterialPtr&)>& material,
