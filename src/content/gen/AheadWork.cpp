@@ -7,12 +7,12 @@ AheadWork::AheadWork(int parts, Maker make)
 
 AheadWork::~AheadWork() { Shutdown(); }
 
-void AheadWork::Start(int key, bool thread) {
+void AheadWork::Start(int key, int threads) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (started_ || stopped_) return;
   started_ = true;
   key_ = key;
-  if (thread) worker_ = std::thread([this] { MakePending(); });
+  for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { MakePending(); });
 }
 
 void AheadWork::MakePending() {
@@ -89,13 +89,13 @@ AheadWork::State AheadWork::Peek(int part, Made* made) const {
 }
 
 void AheadWork::Shutdown() {
-  std::thread worker;
+  std::vector<std::thread> workers;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopped_ = true;
-    worker = std::move(worker_);
+    workers.swap(workers_);
   }
-  if (worker.joinable()) worker.join();
+  for (std::thread& w : workers) w.join();
 }
 
 }  // namespace ns::content

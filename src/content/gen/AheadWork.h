@@ -24,15 +24,15 @@ class AheadWork {
   using Maker = std::function<Made(int part, int key)>;
 
   AheadWork(int parts, Maker make);
-  // Waits for the worker.
+  // Waits for the workers.
   ~AheadWork();
   AheadWork(const AheadWork&) = delete;
   AheadWork& operator=(const AheadWork&) = delete;
 
-  // Begins the work for `key`, on a worker thread when `thread`, else not yet (Finish or Take
-  // then make the parts). Only the first call counts; none after Shutdown.
-  void Start(int key, bool thread);
-  // Makes every part nobody has begun on the calling thread, then waits for the worker's.
+  // Begins the work for `key` on `threads` worker threads (0: not yet; Finish or Take then make
+  // the parts). Only the first call counts; none after Shutdown.
+  void Start(int key, int threads);
+  // Makes every part nobody has begun on the calling thread, then waits for the workers'.
   // Without a Start, begins for `key`.
   void Finish(int key);
   // No part is pending or being made.
@@ -41,7 +41,7 @@ class AheadWork {
   Made Take(int part, int key);
   // A look without taking: the part's state, and what it holds when Done.
   State Peek(int part, Made* made = nullptr) const;
-  // Waits for the worker; no new one starts.
+  // Waits for the workers; no new one starts.
   void Shutdown();
 
  private:
@@ -57,7 +57,7 @@ class AheadWork {
   std::vector<Slot> slots_;
   int key_ = 0;
   bool started_ = false, stopped_ = false;
-  std::thread worker_;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace ns::content

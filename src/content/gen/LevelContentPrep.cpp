@@ -1,5 +1,7 @@
 #include "content/gen/LevelContentPrep.h"
 
+#include <algorithm>
+#include <thread>
 #include <type_traits>
 
 #include "content/gen/AheadWork.h"
@@ -58,18 +60,23 @@ AheadWork& W() {
 
 }  // namespace
 
-void LevelContentPrep::Start() {
+void LevelContentPrep::Start(int threads) {
 #ifdef __EMSCRIPTEN__
   // No threads in the browser build: the parts are made when the level asks for them.
-  return;
+  (void)threads;
 #else
-  if (workerAllowed) W().Start(QualitySettings::GetQualityLevel(), true);
+  if (workerAllowed) W().Start(QualitySettings::GetQualityLevel(), threads);
 #endif
 }
 
 bool LevelContentPrep::Ready() { return W().Ready(); }
 
-void LevelContentPrep::Finish() { W().Finish(QualitySettings::GetQualityLevel()); }
+void LevelContentPrep::Finish() {
+  // Nobody began: the cores there are to spare help this thread (the parts do not depend on
+  // each other).
+  Start(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 3));
+  W().Finish(QualitySettings::GetQualityLevel());
+}
 
 void LevelContentPrep::Shutdown() { W().Shutdown(); }
 

@@ -19,13 +19,14 @@ class LevelContentPrep {
   enum class Part { Level, Doors, Smiling, Cctv, Hazards, Scanner, Soundscape, Effects, Statue };
   static constexpr int kParts = 9;
 
-  // Starts making every part on a worker thread; once per run, and only where threads exist
-  // and the run allows it (see workerAllowed). The texture quality in force now is the one made.
-  static void Start();
+  // Starts making every part on `threads` worker threads; once per run, and only where threads
+  // exist and the run allows it (see workerAllowed). The texture quality in force now is the one
+  // made.
+  static void Start(int threads = 1);
   // Every part is made (or was made by its own Get()). Never blocks.
   static bool Ready();
-  // Makes the parts that are still missing on this thread, alongside the worker, and returns
-  // when every one exists.
+  // Makes the parts that are still missing on this thread, alongside the worker (a few workers
+  // when none was started), and returns when every one exists.
   static void Finish();
   // Waits for the worker and lets no new one start (the run is ending).
   static void Shutdown();

@@ -57,7 +57,7 @@ class AheadWorkTest : public ::testing::Test {
 TEST_F(AheadWorkTest, TheWorkerMakesEveryPartOnceAndEachIsHandedOverOnce) {
   Open();
   AheadWork work(3, Maker());
-  work.Start(1, true);
+  work.Start(1, 1);
   work.Finish(1);
   EXPECT_TRUE(work.Ready());
   for (int p = 0; p < 3; ++p) {
@@ -72,7 +72,7 @@ TEST_F(AheadWorkTest, TheWorkerMakesEveryPartOnceAndEachIsHandedOverOnce) {
 
 TEST_F(AheadWorkTest, APartAskedForBeforeTheWorkerBeginsItIsLeftToTheAsker) {
   AheadWork work(3, Maker());
-  work.Start(1, true);
+  work.Start(1, 1);
   WaitUntilPartZeroRuns();
   // Part 2 has not begun: the asker makes it, and the worker skips it.
   EXPECT_EQ(work.Take(2, 1), nullptr);
@@ -86,7 +86,7 @@ TEST_F(AheadWorkTest, APartAskedForBeforeTheWorkerBeginsItIsLeftToTheAsker) {
 
 TEST_F(AheadWorkTest, APartBeingMadeIsWaitedForThenHandedOver) {
   AheadWork work(3, Maker());
-  work.Start(1, true);
+  work.Start(1, 1);
   WaitUntilPartZeroRuns();
   EXPECT_EQ(work.Peek(0), State::Running);
   std::thread opener([this] {
@@ -103,7 +103,7 @@ TEST_F(AheadWorkTest, APartBeingMadeIsWaitedForThenHandedOver) {
 TEST_F(AheadWorkTest, WhatWasMadeForAnotherKeyIsNotHandedOut) {
   Open();
   AheadWork work(3, Maker());
-  work.Start(1, true);
+  work.Start(1, 1);
   work.Finish(1);
   EXPECT_EQ(work.Take(0, 0), nullptr) << "made for the other texture quality";
   const AheadWork::Made m = work.Take(1, 1);
@@ -114,7 +114,7 @@ TEST_F(AheadWorkTest, WhatWasMadeForAnotherKeyIsNotHandedOut) {
 TEST_F(AheadWorkTest, WithoutAThreadFinishMakesEverythingOnTheCaller) {
   Open();
   AheadWork work(3, Maker());
-  work.Start(0, false);
+  work.Start(0, 0);
   EXPECT_FALSE(work.Ready());
   const std::thread::id self = std::this_thread::get_id();
   AheadWork onCaller(1, [&](int, int) -> AheadWork::Made {
@@ -132,7 +132,7 @@ TEST_F(AheadWorkTest, AFailedPartIsLeftToTheAskerAndTheRestAreStillMade) {
   Open();
   throwingPart = 1;
   AheadWork work(3, Maker());
-  work.Start(1, true);
+  work.Start(1, 1);
   work.Finish(1);
   EXPECT_TRUE(work.Ready());
   EXPECT_EQ(work.Take(1, 1), nullptr);
@@ -143,7 +143,7 @@ TEST_F(AheadWorkTest, AfterShutdownNoWorkerStartsButFinishStillWorks) {
   Open();
   AheadWork work(3, Maker());
   work.Shutdown();
-  work.Start(1, true);
+  work.Start(1, 1);
   EXPECT_EQ(makes[0], 0);
   work.Finish(1);
   EXPECT_NE(work.Take(0, 1), nullptr);
