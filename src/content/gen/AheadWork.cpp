@@ -1,5 +1,11 @@
 #include "content/gen/AheadWork.h"
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace ns::content {
 
 AheadWork::AheadWork(int parts, Maker make)
@@ -12,7 +18,14 @@ void AheadWork::Start(int key, int threads) {
   if (started_ || stopped_) return;
   started_ = true;
   key_ = key;
-  for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { MakePending(); });
+  for (int i = 0; i < threads; ++i)
+    workers_.emplace_back([this] {
+#if defined(__linux__)
+      // Behind the main thread and the GPU driver's: what shows on screen must not wait for it.
+      setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+      MakePending();
+    });
 }
 
 void AheadWork::MakePending() {

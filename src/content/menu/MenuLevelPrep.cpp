@@ -1,18 +1,24 @@
 #include "content/menu/MenuLevelPrep.h"
 
 #include "content/gen/LevelContentPrep.h"
+#include "engine/core/Time.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/render/RenderWarmup.h"
+#include "game/frontend/MainMenuManager.h"
 
 namespace ns::content {
 
-void MenuLevelPrep::Start() { LevelContentPrep::Start(); }
+void MenuLevelPrep::Start() { shownAt_ = Time::unscaledTime; }
 
 void MenuLevelPrep::Update() {
+  // Not in the menu's first moments: its own start-up (shaders, the first pictures) comes first.
+  if (Time::unscaledTime - shownAt_ >= kStartDelay) LevelContentPrep::Start();
   if (!handedOver_ && LevelContentPrep::Ready()) HandOver();
-  if (finished_ || !loadingPanel || !loadingPanel->activeInHierarchy()) return;
+  const MainMenuManager* menu = MainMenuManager::Instance;
+  if (finished_ || !menu || !menu->IsInvoking("LoadLevel")) return;
   finished_ = true;
-  // The panel stays up a second before the level loads: the rest is made now, behind it.
+  // A mode was chosen and the loading panel stays up a second before the level loads: the rest
+  // is made now, behind it.
   LevelContentPrep::Finish();
   if (!handedOver_) HandOver();
   if (!LaunchOptions::Get().headless) RenderWarmup::RequestLevelPasses();

@@ -296,7 +296,7 @@ void BuildMainMenuScene() {
   ui::BuildFlashingNotice(main);
   m->loadingPanel = menu::MakeLoadingPanel(overlay);
   menu::MakeBlackPanel(overlay);
-  GameObject::Create("LevelPrep")->AddComponent<MenuLevelPrep>()->loadingPanel = m->loadingPanel;
+  GameObject::Create("LevelPrep")->AddComponent<MenuLevelPrep>();
 }
 
 }  // namespace ns::content
