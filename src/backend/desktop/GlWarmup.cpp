@@ -25,15 +25,15 @@ void GlRenderer::Warm(const FrameList& frame, const UIDrawList* ui, int width, i
     for (const int extra : {brightness, brightness | wave}) PostProgram(kept | extra);
   }
   while (!q.textures.empty() && !spent()) {
-    const TexturePtr tex = std::move(q.textures.back());
-    q.textures.pop_back();
+    const TexturePtr tex = std::move(q.textures.front());
+    q.textures.pop_front();
     TextureFor(tex.get(), &tex, frame.qualityLevel);
   }
   while (!q.meshes.empty() && !spent()) {
     DrawItem item;
-    item.meshOwner = std::move(q.meshes.back());
+    item.meshOwner = std::move(q.meshes.front());
     item.mesh = item.meshOwner.get();
-    q.meshes.pop_back();
+    q.meshes.pop_front();
     MeshFor(item);
   }
   glBindTexture(GL_TEXTURE_2D, 0);

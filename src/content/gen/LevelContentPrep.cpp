@@ -112,9 +112,10 @@ void LevelContentPrep::VisitMade(const std::function<void(const MaterialPtr&)>& 
     for (const MeshPtr& m : list) mesh(m);
   };
   if (auto a = held(Part::Level, []() -> const LevelAssets& { return LevelAssets::Get(); })) {
+    // Not the exit door: the level build paints its Russian sign from the picture it holds.
     mats({a->wall, a->pillar, a->carpet, a->ceiling, a->lampOn, a->lampDead, a->lever, a->leverMark,
-          a->exitDoor, a->exitFrame, a->exitMark, a->cabinet, a->smilerBody, a->smilerFace,
-          a->doorFrame, a->blobShadow, a->cabinetVents});
+          a->exitFrame, a->exitMark, a->cabinet, a->smilerBody, a->smilerFace, a->doorFrame,
+          a->blobShadow, a->cabinetVents});
     meshes({a->lightPanel, a->leverPlate, a->leverHandle, a->marker, a->exitDoorMesh,
             a->exitFrameMesh, a->cabinetBody, a->cabinetDoor, a->smilerBodyMesh, a->smilerArm,
             a->smilerLeg, a->smilerFaceMesh, a->doorFrameMesh});

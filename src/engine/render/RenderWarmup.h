@@ -1,5 +1,5 @@
 #pragma once
-#include <vector>
+#include <deque>
 
 #include "engine/render/Render.h"
 
@@ -19,8 +19,9 @@ class RenderWarmup {
 
   // The renderer's side.
   struct Queue {
-    std::vector<TexturePtr> textures;
-    std::vector<MeshPtr> meshes;
+    // In the order given: what the new scene shows first goes first.
+    std::deque<TexturePtr> textures;
+    std::deque<MeshPtr> meshes;
     bool levelPasses = false;
     bool empty() const { return textures.empty() && meshes.empty() && !levelPasses; }
   };
