@@ -37,13 +37,7 @@ void AheadWork::MakePending() {
       slots_[i].state = State::Running;
       key = key_;
     }
-    Made made;
-    try {
-      made = make_(int(i), key);
-    } catch (...) {
-      // Whoever asks for it makes it again and meets the fault on their own thread.
-      made = nullptr;
-    }
+    Made made = make_(int(i), key);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       slots_[i].made = std::move(made);

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <stdexcept>
 #include <thread>
 
 namespace ns::content {
@@ -32,7 +31,6 @@ class AheadWorkTest : public ::testing::Test {
         gateChanged.notify_all();
         gateChanged.wait(lock, [this] { return open; });
       }
-      if (part == throwingPart) throw std::runtime_error("out of memory");
       return std::make_shared<Value>(Value{part, key});
     };
   }
@@ -51,7 +49,6 @@ class AheadWorkTest : public ::testing::Test {
   std::mutex gateMutex;
   std::condition_variable gateChanged;
   bool entered = false, open = false;
-  int throwingPart = -1;
 };
 
 TEST_F(AheadWorkTest, TheWorkerMakesEveryPartOnceAndEachIsHandedOverOnce) {
@@ -126,17 +123,6 @@ TEST_F(AheadWorkTest, WithoutAThreadFinishMakesEverythingOnTheCaller) {
   work.Finish(0);
   EXPECT_TRUE(work.Ready());
   for (int p = 0; p < 3; ++p) EXPECT_EQ(makes[size_t(p)], 1) << p;
-}
-
-TEST_F(AheadWorkTest, AFailedPartIsLeftToTheAskerAndTheRestAreStillMade) {
-  Open();
-  throwingPart = 1;
-  AheadWork work(3, Maker());
-  work.Start(1, 1);
-  work.Finish(1);
-  EXPECT_TRUE(work.Ready());
-  EXPECT_EQ(work.Take(1, 1), nullptr);
-  EXPECT_NE(work.Take(2, 1), nullptr);
 }
 
 TEST_F(AheadWorkTest, AfterShutdownNoWorkerStartsButFinishStillWorks) {
