@@ -36,7 +36,7 @@ void BuildLevelScene() {
     BuildBrokenLevelScreen(loaded.error);
     return;
   }
-  // Usually made while the menu showed; opened straight from the command line, it is made now.
+  // Made while the menu showed; a level loaded some other way makes what is missing now.
   LevelContentPrep::Finish();
   const LevelBuilder::Result level = LevelBuilder::BuildScene(*loaded.map, LevelAssets::Get());
   if (LaunchOptions::Get().autoplay) {
