@@ -12,6 +12,10 @@
 #include <unistd.h>
 
 #include "content/Scenes.h"
+#include "content/gen/AheadWork.h"
+#include "content/gen/CctvElevatorAssets.h"
+#include "content/gen/DoorAssets.h"
+#include "content/gen/SmilingAssets.h"
 #include "content/level/LevelAssets.h"
 #include "content/level/LevelMap.h"
 #include "engine/core/Engine.h"
@@ -35,6 +39,34 @@ void BM_GenerateLevelAssets(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(content::LevelAssets::Build(int(state.range(0))));
 }
 BENCHMARK(BM_GenerateLevelAssets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The families whose content follows the texture quality, made on the calling thread with 0, 1
+// or 3 workers beside it: what opening the map without the menu waits for.
+void BM_MakeLevelContent(benchmark::State& state) {
+  for (auto _ : state) {
+    content::AheadWork work(4, [](int part, int quality) -> content::AheadWork::Made {
+      switch (part) {
+        case 0:
+          return content::LevelAssets::Build(quality);
+        case 1:
+          return content::DoorAssets::Build(quality);
+        case 2:
+          return content::SmilingAssets::Build(quality);
+        default:
+          return content::CctvElevatorAssets::Build(quality);
+      }
+    });
+    work.Start(1, int(state.range(0)));
+    work.Finish(1);
+    for (int p = 0; p < 4; ++p) benchmark::DoNotOptimize(work.Take(p, 1));
+  }
+}
+BENCHMARK(BM_MakeLevelContent)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ParseLevelMap(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(content::LevelLoader::LoadFile(MapPath()));

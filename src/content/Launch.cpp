@@ -1,4 +1,5 @@
 #include "content/Scenes.h"
+#include "content/gen/LevelContentPrep.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
 #include "game/core/GameData.h"
@@ -10,6 +11,10 @@ void Launch() {
   // Closing the window, Quit, a quit signal or the run's limits: whatever was played since the
   // last save point is saved before the run ends.
   Application::AddQuitListener([] { GameData::SaveOnQuit(); });
+  // The level's content is made on a worker while the menu shows; it must be done before the
+  // run's statics go away.
+  LevelContentPrep::workerAllowed = true;
+  Application::AddQuitListener([] { LevelContentPrep::Shutdown(); });
 }
 
 void LoadPlayerSettings() {

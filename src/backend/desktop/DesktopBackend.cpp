@@ -160,6 +160,8 @@ void DesktopBackend::RenderFrame() {
       Log::Info(line);
     }
   }
+  // What the next scene draws, a little each frame: a few milliseconds do not show as a stutter.
+  renderer_.Warm(frame_, frame_.ui, w, h, 3.0);
 }
 
 std::vector<uint8_t> DesktopBackend::ReadFrame(int& width, int& height) {

@@ -52,6 +52,10 @@ class GlRenderer {
   // RGBA rows, top row first, of what `fbo` holds now.
   static std::vector<uint8_t> ReadPixels(GLuint fbo, int width, int height);
 
+  // Makes the GPU copies and image-pass variants RenderWarmup holds, stopping once `budgetMs`
+  // of this frame are spent (GlWarmup.cpp). Call after Render with the same frame.
+  void Warm(const FrameList& frame, const UIDrawList* ui, int width, int height, double budgetMs);
+
   const Stats& stats() const { return stats_; }
   // Drops cached meshes and textures nobody uses any more (done every few seconds anyway).
   void CollectGarbage();

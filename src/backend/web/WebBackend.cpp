@@ -283,6 +283,7 @@ void WebBackend::RenderFrame() {
     FrameBuilder::Build(frame_);
   }
   renderer_.Render(frame_, frame_.ui, 0, width_, height_);
+  renderer_.Warm(frame_, frame_.ui, width_, height_, 3.0);
 }
 
 void WebBackend::LoseFocus() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/gen/LevelContentPrep.h"
 #include "content/gen/ProceduralMeshes.h"
 #include "content/gen/ProceduralSounds.h"
 #include "content/gen/ProceduralTextures.h"
@@ -381,8 +382,11 @@ std::shared_ptr<const CctvElevatorAssets> CctvElevatorAssets::Build(int quality)
 }
 
 const CctvElevatorAssets& CctvElevatorAssets::Get() {
-  static const std::shared_ptr<const CctvElevatorAssets> assets =
-      Build(QualitySettings::GetQualityLevel());
+  static const std::shared_ptr<const CctvElevatorAssets> assets = [] {
+    const int quality = QualitySettings::GetQualityLevel();
+    auto ahead = LevelContentPrep::Take<CctvElevatorAssets>(LevelContentPrep::Part::Cctv, quality);
+    return ahead ? ahead : Build(quality);
+  }();
   return *assets;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "content/gen/LevelContentPrep.h"
 #include "content/gen/ProceduralMeshes.h"
 #include "content/gen/ProceduralTextures.h"
 
@@ -295,7 +296,11 @@ std::shared_ptr<const DoorAssets> DoorAssets::Build(int quality) {
 }
 
 const DoorAssets& DoorAssets::Get() {
-  static const std::shared_ptr<const DoorAssets> assets = Build(QualitySettings::GetQualityLevel());
+  static const std::shared_ptr<const DoorAssets> assets = [] {
+    const int quality = QualitySettings::GetQualityLevel();
+    auto ahead = LevelContentPrep::Take<DoorAssets>(LevelContentPrep::Part::Doors, quality);
+    return ahead ? ahead : Build(quality);
+  }();
   return *assets;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/gen/LevelContentPrep.h"
 #include "content/gen/ProceduralMeshes.h"
 #include "content/gen/ProceduralTextures.h"
 
@@ -204,8 +205,11 @@ std::shared_ptr<const SmilingAssets> SmilingAssets::Build(int quality) {
 }
 
 const SmilingAssets& SmilingAssets::Get() {
-  static const std::shared_ptr<const SmilingAssets> assets =
-      Build(QualitySettings::GetQualityLevel());
+  static const std::shared_ptr<const SmilingAssets> assets = [] {
+    const int quality = QualitySettings::GetQualityLevel();
+    auto ahead = LevelContentPrep::Take<SmilingAssets>(LevelContentPrep::Part::Smiling, quality);
+    return ahead ? ahead : Build(quality);
+  }();
   return *assets;
 }
 

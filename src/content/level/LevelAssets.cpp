@@ -1,5 +1,6 @@
 #include "content/level/LevelAssets.h"
 
+#include "content/gen/LevelContentPrep.h"
 #include "content/gen/ProceduralMeshes.h"
 #include "content/gen/ProceduralSounds.h"
 #include "content/gen/ProceduralTextures.h"
@@ -86,8 +87,11 @@ std::shared_ptr<const LevelAssets> LevelAssets::Build(int quality) {
 }
 
 const LevelAssets& LevelAssets::Get() {
-  static const std::shared_ptr<const LevelAssets> assets =
-      Build(QualitySettings::GetQualityLevel());
+  static const std::shared_ptr<const LevelAssets> assets = [] {
+    const int quality = QualitySettings::GetQualityLevel();
+    auto ahead = LevelContentPrep::Take<LevelAssets>(LevelContentPrep::Part::Level, quality);
+    return ahead ? ahead : Build(quality);
+  }();
   return *assets;
 }
 

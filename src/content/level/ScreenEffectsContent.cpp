@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/gen/EffectsTextures.h"
+#include "content/gen/LevelContentPrep.h"
 #include "content/gen/ProceduralMeshes.h"
 #include "content/level/LevelAssets.h"
 #include "content/level/LevelContext.h"
@@ -287,6 +288,8 @@ void BuildNotes(LevelContext& ctx) {
 }
 
 }  // namespace
+
+void PrepareEffectsAssets() { EffectsAssets::Get(); }
 
 void BuildScreenEffects(LevelContext& ctx) {
   GameObject* root = ctx.ui.root;

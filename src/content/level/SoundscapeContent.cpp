@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "content/gen/LevelContentPrep.h"
 #include "content/gen/ProceduralSounds.h"
 #include "content/level/LevelAssets.h"
 #include "content/level/LevelContext.h"
@@ -64,6 +65,8 @@ AudioSource* Placed(GameObject* parent, const std::string& name, AudioGroup grou
 }
 
 }  // namespace
+
+void PrepareSoundscapeClips() { SoundscapeClips::Get(); }
 
 void BuildSoundscape(LevelContext& ctx) {
   const SoundscapeClips& clips = SoundscapeClips::Get();

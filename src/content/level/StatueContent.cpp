@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/gen/LevelContentPrep.h"
 #include "content/gen/ProceduralMeshes.h"
 #include "content/gen/StatueModel.h"
 #include "content/level/LevelAssets.h"
@@ -175,6 +176,8 @@ GameObject* BuildStatueObject(LevelContext& ctx, const LevelEntity& e,
 }
 
 }  // namespace
+
+void PrepareStatueContent() { EyeIcon(); }
 
 void BuildStatue(LevelContext& ctx) {
   ctx.Claim("statue_spawn");

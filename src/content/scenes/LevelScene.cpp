@@ -1,6 +1,7 @@
 #include <string>
 
 #include "content/Scenes.h"
+#include "content/gen/LevelContentPrep.h"
 #include "content/level/BrokenLevelScreen.h"
 #include "content/level/LevelAssets.h"
 #include "content/level/LevelBuilder.h"
@@ -35,6 +36,8 @@ void BuildLevelScene() {
     BuildBrokenLevelScreen(loaded.error);
     return;
   }
+  // Made while the menu showed; a level loaded some other way makes what is missing now.
+  LevelContentPrep::Finish();
   const LevelBuilder::Result level = LevelBuilder::BuildScene(*loaded.map, LevelAssets::Get());
   if (LaunchOptions::Get().autoplay) {
     GameObject* bot = GameObject::Create("PlayerBot");

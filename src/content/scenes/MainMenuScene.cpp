@@ -4,6 +4,7 @@
 #include "content/gen/ProceduralMeshes.h"
 #include "content/gen/ProceduralSounds.h"
 #include "content/gen/StatueModel.h"
+#include "content/menu/MenuLevelPrep.h"
 #include "content/menu/MenuSceneParts.h"
 #include "content/ui/SettingsContent.h"
 #include "content/ui/TapeOverlay.h"
@@ -295,6 +296,7 @@ void BuildMainMenuScene() {
   ui::BuildFlashingNotice(main);
   m->loadingPanel = menu::MakeLoadingPanel(overlay);
   menu::MakeBlackPanel(overlay);
+  GameObject::Create("LevelPrep")->AddComponent<MenuLevelPrep>();
 }
 
 }  // namespace ns::content
