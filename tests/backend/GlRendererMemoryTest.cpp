@@ -45,9 +45,9 @@ TEST_F(GlRendererMemoryTest, ATargetWithoutDepthStillGetsADepthTestedScene) {
   glDeleteTextures(1, &color);
 }
 
-// White-with-alpha textures are stored as their alpha alone; they must read back as white, and
-// a texture that stops being white (a canvas painted over) must show its colours again.
-TEST_F(GlRendererMemoryTest, AlphaOnlyTexturesReadAsWhiteUntilTheyGainColour) {
+// A texture uploaded again with other texels (a canvas painted over, white with an alpha one
+// time and coloured the next) must show exactly what it holds each time.
+TEST_F(GlRendererMemoryTest, ATexturePaintedOverShowsItsNewTexels) {
   auto quad = Quad();
   auto tex = std::make_shared<Texture>();
   tex->width = tex->height = 2;

@@ -24,12 +24,6 @@ using drawlist::kPostBrightness, drawlist::kPostWave, drawlist::kPostVhs, drawli
     drawlist::kPostGlitch, drawlist::kPostScaled;
 using drawlist::kUiFloats, drawlist::SceneDraw;
 
-#ifdef __EMSCRIPTEN__
-constexpr bool kAlphaTextures = false;
-#else
-constexpr bool kAlphaTextures = true;
-#endif
-
 }  // namespace
 
 struct GlRenderer::GpuMesh {
@@ -244,37 +238,14 @@ GLuint GlRenderer::TextureFor(const Texture* tex, const TexturePtr* owner, int q
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
     // Our textures store the top row first; GL's first row is the bottom one.
-    const int w = tex->width, h = tex->height;
-    const size_t texels = static_cast<size_t>(w) * h;
-    // White with an alpha (the font atlas, soft sprites) is kept as its alpha alone and read back
-    // as white through the swizzle: the same texels at a quarter of the memory. WebGL has no
-    // swizzle.
-    bool alphaOnly = kAlphaTextures;
-    for (size_t i = 0; i < texels && alphaOnly; ++i)
-      alphaOnly =
-          tex->rgba[i * 4] == 255 && tex->rgba[i * 4 + 1] == 255 && tex->rgba[i * 4 + 2] == 255;
-    const size_t texelBytes = alphaOnly ? 1 : 4;
-    const size_t row = static_cast<size_t>(w) * texelBytes;
-    std::vector<uint8_t> flipped(texels * texelBytes);
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* from = &tex->rgba[static_cast<size_t>(h - 1 - y) * w * 4];
-      uint8_t* to = &flipped[static_cast<size_t>(y) * row];
-      if (alphaOnly)
-        for (int x = 0; x < w; ++x) to[x] = from[x * 4 + 3];
-      else
-        std::memcpy(to, from, row);
-    }
+    const size_t row = static_cast<size_t>(tex->width) * 4;
+    std::vector<uint8_t> flipped(tex->rgba.size());
+    for (int y = 0; y < tex->height; ++y)
+      std::memcpy(&flipped[static_cast<size_t>(y) * row],
+                  &tex->rgba[static_cast<size_t>(tex->height - 1 - y) * row], row);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (alphaOnly)
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, flipped.data());
-    else
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    if (kAlphaTextures) {
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alphaOnly ? GL_ONE : GL_RED);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alphaOnly ? GL_ONE : GL_GREEN);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alphaOnly ? GL_ONE : GL_BLUE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alphaOnly ? GL_RED : GL_ALPHA);
-    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 flipped.data());
     g.levels = 1;
     if (tex->mipmaps) {
       glGenerateMipmap(GL_TEXTURE_2D);
