@@ -293,7 +293,8 @@ void BuildMainMenuScene() {
                                          TextAnchor::UpperRight, Theme::danger)
                              ->gameObject();
 
-  ui::BuildFlashingNotice(main);
+  // Above the tape's REC mark, which shares its corner; under the loading panel and the fade.
+  ui::BuildFlashingNotice(overlay);
   m->loadingPanel = menu::MakeLoadingPanel(overlay);
   menu::MakeBlackPanel(overlay);
   GameObject::Create("LevelPrep")->AddComponent<MenuLevelPrep>();
