@@ -86,11 +86,6 @@ class DesktopSceneTest : public EngineTest {
   OffscreenGl gl;
 };
 
-MATCHER_P2(Near, expected, tol, "") {
-  return std::abs(arg.r - expected.r) <= tol && std::abs(arg.g - expected.g) <= tol &&
-         std::abs(arg.b - expected.b) <= tol;
-}
-
 TEST_F(DesktopSceneTest, KnownSceneShowsItsColoursWhereTheyStand) {
   VHSEffect::enabledGlobal = false;
   FXAA::enabledGlobal = false;

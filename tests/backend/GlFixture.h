@@ -1,7 +1,9 @@
 #pragma once
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <vector>
@@ -11,6 +13,12 @@
 #include "engine/render/Render.h"
 
 namespace ns::test {
+
+// A colour within `tol` of `expected` in each of r, g and b.
+MATCHER_P2(Near, expected, tol, "") {
+  return std::abs(arg.r - expected.r) <= tol && std::abs(arg.g - expected.g) <= tol &&
+         std::abs(arg.b - expected.b) <= tol;
+}
 
 // A hidden window for its GL ES 3 context, a renderer and an off-screen picture to read back.
 class OffscreenGl {

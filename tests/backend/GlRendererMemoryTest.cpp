@@ -7,11 +7,6 @@ namespace {
 
 using GlRendererMemoryTest = GlFixture;
 
-MATCHER_P2(Near, expected, tol, "") {
-  return std::abs(arg.r - expected.r) <= tol && std::abs(arg.g - expected.g) <= tol &&
-         std::abs(arg.b - expected.b) <= tol;
-}
-
 // The window has no depth buffer: with every effect off at full size the scene still has to be
 // depth-tested, through the renderer's own target, at either quality level.
 TEST_F(GlRendererMemoryTest, ATargetWithoutDepthStillGetsADepthTestedScene) {

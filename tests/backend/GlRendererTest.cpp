@@ -9,11 +9,6 @@ namespace {
 
 using GlRendererTest = GlFixture;
 
-MATCHER_P2(Near, expected, tol, "") {
-  return std::abs(arg.r - expected.r) <= tol && std::abs(arg.g - expected.g) <= tol &&
-         std::abs(arg.b - expected.b) <= tol;
-}
-
 TEST_F(GlRendererTest, UnlitQuadLandsInTheMiddleOnTheClearColour) {
   auto quad = Quad();
   auto red = Mat("Unlit", Color(1, 0, 0, 1));
