@@ -138,14 +138,7 @@ void DesktopBackend::RenderFrame() {
   int w = 0, h = 0;
   window_.FramebufferSize(w, h);
   if (w <= 0 || h <= 0) return;  // minimised
-  Vector3 pos;
-  Quaternion rot;
-  if (bench_ && bench_->CameraPose(pos, rot)) {
-    ScopedCameraPose pose(Camera::main(), pos, rot);
-    FrameBuilder::Build(frame_);
-  } else {
-    FrameBuilder::Build(frame_);
-  }
+  FrameBuilder::Build(frame_, bench_);
   renderer_.Render(frame_, frame_.ui, 0, w, h);
   if (const int scene = SceneManager::activeSceneIndex(); scene != shownScene_) {
     shownScene_ = scene;

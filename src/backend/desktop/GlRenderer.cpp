@@ -380,38 +380,29 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
     sd.merged = true;
     draws.push_back(sd);
   }
-  for (const DrawItem* it : rest) {
-    if (!it->mesh || !it->material || it->mesh->vertices.empty()) continue;
+  auto itemDraw = [&](const DrawItem* it, const Bounds& bounds) {
     GpuMesh* g = MeshFor(*it);
-    if (!g->indexCount) continue;
+    if (!g->indexCount) return;
     SceneDraw sd;
     sd.vao = g->vao;
     sd.count = g->indexCount;
     sd.material = it->material;
     sd.texOwner = owner(it->material);
     sd.model = it->model;
-    sd.bounds = drawlist::WorldBoundsOf(*it->mesh, it->model);
+    sd.bounds = bounds;
     sd.particles = it->particles;
     draws.push_back(sd);
+  };
+  for (const DrawItem* it : rest) {
+    if (!it->mesh || !it->material || it->mesh->vertices.empty()) continue;
+    itemDraw(it, drawlist::WorldBoundsOf(*it->mesh, it->model));
   }
   drawlist::OrderOpaque(draws, frame.cameraPosition);
 
   const size_t opaqueCount = draws.size();
   for (const drawlist::Transparent& t :
-       drawlist::OrderTransparent(frame.transparent, frame.cameraPosition)) {
-    const DrawItem* it = t.item;
-    GpuMesh* g = MeshFor(*it);
-    if (!g->indexCount) continue;
-    SceneDraw sd;
-    sd.vao = g->vao;
-    sd.count = g->indexCount;
-    sd.material = it->material;
-    sd.texOwner = owner(it->material);
-    sd.model = it->model;
-    sd.bounds = t.bounds;
-    sd.particles = it->particles;
-    draws.push_back(sd);
-  }
+       drawlist::OrderTransparent(frame.transparent, frame.cameraPosition))
+    itemDraw(t.item, t.bounds);
   const Vector4 fog = frame.fog ? Vector4(frame.fogColor.r, frame.fogColor.g, frame.fogColor.b,
                                           std::max(frame.fogDensity, 0.f))
                                 : Vector4(0);

@@ -274,14 +274,7 @@ void WebBackend::ApplyFrameRateTarget() {
 
 void WebBackend::RenderFrame() {
   if (width_ <= 0 || height_ <= 0) return;
-  Vector3 pos;
-  Quaternion rot;
-  if (bench_ && bench_->CameraPose(pos, rot)) {
-    ScopedCameraPose pose(Camera::main(), pos, rot);
-    FrameBuilder::Build(frame_);
-  } else {
-    FrameBuilder::Build(frame_);
-  }
+  FrameBuilder::Build(frame_, bench_.get());
   renderer_.Render(frame_, frame_.ui, 0, width_, height_);
   renderer_.Warm(frame_, frame_.ui, width_, height_, 3.0);
 }
