@@ -293,8 +293,7 @@ void BuildMainMenuScene() {
                                          TextAnchor::UpperRight, Theme::danger)
                              ->gameObject();
 
-  // Above the tape's REC mark, which shares its corner; under the loading panel and the fade.
-  ui::BuildFlashingNotice(overlay);
+  ui::BuildFlashingNotice(main);
   m->loadingPanel = menu::MakeLoadingPanel(overlay);
   menu::MakeBlackPanel(overlay);
   GameObject::Create("LevelPrep")->AddComponent<MenuLevelPrep>();

@@ -401,7 +401,8 @@ void BuildKeysPage(GameObject* page, const SettingsLayout& layout, float top, Ke
 }  // namespace
 
 GameObject* BuildFlashingNotice(GameObject* canvas) {
-  Image* box = MakeImage(canvas, "FlashingNotice", {{-60, -60}, {820, 250}, {1, 1}, {1, 1}},
+  // Left of the tape's REC mark, which holds the menu's top right corner above every panel.
+  Image* box = MakeImage(canvas, "FlashingNotice", {{-280, -60}, {820, 250}, {1, 1}, {1, 1}},
                          Theme::panelLight);
   GameObject* go = box->gameObject();
   MakeImage(go, "Rule", {{0, 0}, {6, 250}, {0, 0.5f}, {0, 0.5f}}, Theme::accent)->raycastTarget =
