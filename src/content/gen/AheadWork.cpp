@@ -62,6 +62,12 @@ void AheadWork::Finish(int key) {
       if (s.state == State::Running) return false;
     return true;
   });
+  // Nothing is left for the workers: they are on their way out, and a thread still ending while
+  // the process exits is what the leak checker's thread walk trips over.
+  std::vector<std::thread> workers;
+  workers.swap(workers_);
+  lock.unlock();
+  for (std::thread& w : workers) w.join();
 }
 
 bool AheadWork::Ready() const {

@@ -32,7 +32,8 @@ class AheadWork {
   // Begins the work for `key` on `threads` worker threads (0: not yet; Finish or Take then make
   // the parts). Only the first call counts; none after Shutdown.
   void Start(int key, int threads);
-  // Makes every part nobody has begun on the calling thread, then waits for the workers'.
+  // Makes every part nobody has begun on the calling thread, then waits for the workers' parts
+  // and for the workers to end.
   // Without a Start, begins for `key`.
   void Finish(int key);
   // No part is pending or being made.
