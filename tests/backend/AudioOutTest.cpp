@@ -43,7 +43,9 @@ class AudioOutTest : public EngineTest {
     auto clip = std::make_shared<AudioClip>();
     clip->name = "beep";
     clip->sampleRate = 8000;
-    for (int i = 0; i < 4000; ++i) clip->samples.push_back(i % 16 < 8 ? 0.4f : -0.4f);
+    std::vector<float> square;
+    for (int i = 0; i < 4000; ++i) square.push_back(i % 16 < 8 ? 0.4f : -0.4f);
+    clip->SetSamples(square);
     s->clip = clip;
     s->Play();
     EXPECT_EQ(backend->Run(), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 #include "backend/desktop/OpenALMixer.h"
 #include "support/TestWorld.h"
@@ -34,7 +35,7 @@ class OpenALMixerTest : public EngineTest {
     auto c = std::make_shared<AudioClip>();
     c->name = "beep";
     c->sampleRate = 8000;
-    c->samples.assign(size_t(seconds * 8000), 0.25f);
+    c->SetSamples(std::vector<float>(size_t(seconds * 8000), 0.25f));
     return c;
   }
   // Real time has to pass for a device to play; the frames say 1/60 s each.

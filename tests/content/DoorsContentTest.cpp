@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "backend/GlFixture.h"
 #include "backend/desktop/PngWriter.h"
@@ -193,7 +194,7 @@ TEST_F(LevelDoors, BotInAChaseShutsTheGateBetweenItselfAndTheSmiler) {
   smiler->transform().SetPosition(Cell(55, 53));
   auto music = std::make_shared<AudioClip>();
   music->name = "smiler_chase";
-  music->samples.assign(22050, 0.f);
+  music->SetSamples(std::vector<float>(22050, 0.f));
   auto* voice = smiler->AddComponent<AudioSource>();
   voice->clip = music;
   voice->loop = true;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "content/LevelSceneFixture.h"
 #include "content/Scenes.h"
@@ -274,7 +275,7 @@ GameObject* FakeChasingSmiler(const Vector3& at) {
   s->transform().SetPosition(at);
   auto clip = std::make_shared<AudioClip>();
   clip->name = "smiler_chase";
-  clip->samples.assign(22050, 0.f);
+  clip->SetSamples(std::vector<float>(22050, 0.f));
   auto* src = s->AddComponent<AudioSource>();
   src->clip = clip;
   src->loop = true;

@@ -37,12 +37,13 @@ AudioClipPtr LoopbackTest::Noise(const std::string& name, float seconds, float p
   auto c = std::make_shared<AudioClip>();
   c->name = name;
   c->sampleRate = kRate;
-  c->samples.resize(size_t(seconds * kRate));
+  std::vector<float> samples(size_t(seconds * kRate));
   uint32_t s = 12345;
-  for (float& x : c->samples) {
+  for (float& x : samples) {
     s = s * 1664525u + 1013904223u;
     x = peak * (float(s >> 8) / float(1u << 23) - 1.f);
   }
+  c->SetSamples(samples);
   return c;
 }
 
@@ -50,9 +51,10 @@ AudioClipPtr LoopbackTest::Tone(const std::string& name, float seconds, float hz
   auto c = std::make_shared<AudioClip>();
   c->name = name;
   c->sampleRate = kRate;
-  c->samples.resize(size_t(seconds * kRate));
-  for (size_t i = 0; i < c->samples.size(); ++i)
-    c->samples[i] = peak * std::sin(6.2831853f * hz * float(i) / float(kRate));
+  std::vector<float> samples(size_t(seconds * kRate));
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = peak * std::sin(6.2831853f * hz * float(i) / float(kRate));
+  c->SetSamples(samples);
   return c;
 }
 

@@ -254,9 +254,7 @@ ALuint OpenALMixer::BufferFor(const AudioClipPtr& clip) {
   if (b.id && b.clip.lock() == clip) return b.id;
   if (!b.id) alGenBuffers(1, &b.id);
   b.clip = clip;
-  std::vector<int16_t> pcm(clip->samples.size());
-  for (size_t i = 0; i < pcm.size(); ++i)
-    pcm[i] = static_cast<int16_t>(std::lrint(std::clamp(clip->samples[i], -1.f, 1.f) * 32767.f));
+  const std::vector<int16_t>& pcm = clip->pcm();
   const ALenum format = clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
   alBufferData(b.id, format, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
                std::max(clip->sampleRate, 1));
@@ -365,7 +363,7 @@ void OpenALMixer::Hold(Voice& v, bool hold) {
 }
 
 void OpenALMixer::OnPlay(AudioSource& src, const AudioClipPtr& clip, bool oneShot) {
-  if (!clip || clip->samples.empty()) return;
+  if (!clip || clip->pcm().empty()) return;
   if (!context_) {
     if (!oneShot)
       silentPlays_[&src] = {Time::realtimeSinceStartup, clip->length(), src.loop, src.pitch, -1};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "content/gen/LevelContentPrep.h"
 #include "content/gen/ProceduralMeshes.h"
@@ -161,22 +162,26 @@ MeshPtr DoorLeaf() {
 
 // --- Sounds ---------------------------------------------------------------------------------
 
+// Mixed in float, handed to the clip once done.
 struct Sound {
   std::shared_ptr<AudioClip> c = std::make_shared<AudioClip>();
+  std::vector<float> samples;
   Sound(const char* name, float seconds) {
     c->name = name;
     c->sampleRate = kRate;
     c->channels = 1;
-    c->samples.assign(size_t(seconds * float(kRate)), 0.f);
+    samples.assign(size_t(seconds * float(kRate)), 0.f);
   }
-  size_t n() const { return c->samples.size(); }
+  size_t n() const { return samples.size(); }
   static float t(size_t i) { return float(i) / float(kRate); }
-  float& operator[](size_t i) { return c->samples[i]; }
+  float& operator[](size_t i) { return samples[i]; }
   AudioClipPtr Done(float peak) {
     float m = 0;
-    for (float s : c->samples) m = std::max(m, std::fabs(s));
+    for (float s : samples) m = std::max(m, std::fabs(s));
     if (m > 0)
-      for (float& s : c->samples) s *= peak / m;
+      for (float& s : samples) s *= peak / m;
+    c->SetSamples(samples);
+    std::vector<float>().swap(samples);
     return c;
   }
 };

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "content/gen/DoorAssets.h"
 #include "content/gen/ProceduralSounds.h"
@@ -28,13 +29,14 @@ class Take {
   AudioClipPtr Finish(float peak) {
     float top = 0;
     for (float s : samples_) top = std::max(top, std::fabs(s));
+    if (top > 0)
+      for (float& s : samples_) s *= peak / top;
     auto clip = std::make_shared<AudioClip>();
     clip->name = name_;
     clip->sampleRate = kHz;
     clip->channels = 1;
-    clip->samples = std::move(samples_);
-    if (top > 0)
-      for (float& s : clip->samples) s *= peak / top;
+    clip->SetSamples(samples_);
+    std::vector<float>().swap(samples_);
     return clip;
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "content/gen/SynthKit.h"
 
@@ -14,22 +15,26 @@ using synth::kTau;
 using synth::LowPass;
 using Noise = synth::SaltedNoise<12345u>;
 
+// Mixed in float, handed to the clip once done.
 struct Clip {
   std::shared_ptr<AudioClip> c = std::make_shared<AudioClip>();
+  std::vector<float> samples;
   Clip(const char* name, float seconds) {
     c->name = name;
     c->sampleRate = ProceduralSounds::kRate;
     c->channels = 1;
-    c->samples.assign(size_t(seconds * float(ProceduralSounds::kRate)), 0.f);
+    samples.assign(size_t(seconds * float(ProceduralSounds::kRate)), 0.f);
   }
-  size_t n() const { return c->samples.size(); }
+  size_t n() const { return samples.size(); }
   static float t(size_t i) { return float(i) / float(ProceduralSounds::kRate); }
-  float& operator[](size_t i) { return c->samples[i]; }
+  float& operator[](size_t i) { return samples[i]; }
   AudioClipPtr Done(float peak = 0.9f) {
     float m = 0;
-    for (float s : c->samples) m = std::max(m, std::fabs(s));
+    for (float s : samples) m = std::max(m, std::fabs(s));
     if (m > 0)
-      for (float& s : c->samples) s *= peak / m;
+      for (float& s : samples) s *= peak / m;
+    c->SetSamples(samples);
+    std::vector<float>().swap(samples);
     return c;
   }
 };
@@ -83,7 +88,7 @@ void Creak(Clip& k, float from, float to, float f0, float f1, float amp, Noise& 
 void Seam(Clip& k, float fade) {
   const size_t n = size_t(fade * float(ProceduralSounds::kRate));
   if (n * 2 >= k.n()) return;
-  auto& v = k.c->samples;
+  auto& v = k.samples;
   const size_t keep = v.size() - n;
   for (size_t i = 0; i < n; ++i) {
     const float u = float(i) / float(n);
@@ -111,9 +116,9 @@ void CarpetStep(Clip& k, float at, float amp, Noise& rng) {
 // Soft saturation: a scare has to be loud for its whole first second, not only at its peak.
 void Drive(Clip& k, float amount) {
   float m = 0;
-  for (float x : k.c->samples) m = std::max(m, std::fabs(x));
+  for (float x : k.samples) m = std::max(m, std::fabs(x));
   if (m <= 0) return;
-  for (float& x : k.c->samples) x = std::tanh(amount * x / m);
+  for (float& x : k.samples) x = std::tanh(amount * x / m);
 }
 
 // A low-passed copy of the clip so far, for things heard through walls from far off.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "content/gen/AnimationClips.h"
 #include "content/gen/ProceduralMeshes.h"
@@ -153,28 +154,34 @@ TexturePtr BatteryIcon(int w) {
   return t;
 }
 
+// Mixed in float, handed to the clip once done.
 struct Synth {
   std::shared_ptr<AudioClip> c = std::make_shared<AudioClip>();
+  std::vector<float> samples;
   static constexpr int kRate = 22050;
   Synth(const char* name, float seconds) {
     c->name = name;
     c->sampleRate = kRate;
     c->channels = 1;
-    c->samples.assign(size_t(seconds * kRate), 0.f);
+    samples.assign(size_t(seconds * kRate), 0.f);
   }
   // A tone gliding from f0 to f1 between t0 and t1, with a quick attack and a decay.
   void Tone(float t0, float t1, float f0, float f1, float amp) {
     float phase = 0;
-    const size_t i0 = size_t(t0 * kRate), i1 = std::min(c->samples.size(), size_t(t1 * kRate));
+    const size_t i0 = size_t(t0 * kRate), i1 = std::min(samples.size(), size_t(t1 * kRate));
     for (size_t i = i0; i < i1; ++i) {
       const float k = float(i - i0) / float(std::max<size_t>(1, i1 - i0));
       phase += kTau * (f0 + (f1 - f0) * k) / float(kRate);
       const float env = std::min(1.f, k * 40.f) * (1 - k) * (1 - k);
       // A square-ish wave through a soft clip: the sound of a small cheap speaker.
-      c->samples[i] += amp * env * std::tanh(2.5f * std::sin(phase));
+      samples[i] += amp * env * std::tanh(2.5f * std::sin(phase));
     }
   }
-  AudioClipPtr Done() { return c; }
+  AudioClipPtr Done() {
+    c->SetSamples(samples);
+    std::vector<float>().swap(samples);
+    return c;
+  }
 };
 
 MaterialPtr Mat(const char* name, Color color, Color emission = Color::Black()) {

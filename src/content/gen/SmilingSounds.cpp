@@ -21,7 +21,7 @@ using Rng = synth::SaltedNoise<977u>;
 float Fit(float hz, float loop) { return std::round(hz * loop) / loop; }
 
 // Bare feet slapping the damp carpet, `perSecond` times a second.
-void Footfalls(AudioClip& c, float perSecond, float amp, Rng& rng) {
+void Footfalls(synth::Take& c, float perSecond, float amp, Rng& rng) {
   LowPass lp(900.f);
   const float period = 1.f / perSecond;
   for (size_t i = 0; i < c.samples.size(); ++i) {
@@ -35,8 +35,8 @@ void Footfalls(AudioClip& c, float perSecond, float amp, Rng& rng) {
 
 // A giggle: short breathy "hee" syllables, each a voiced buzz through two formants with a
 // pitch that wobbles; `syllables` of them every `every` seconds, the first at `at`.
-void Giggle(AudioClip& c, float at, float every, int syllables, float gap, float pitch, float glide,
-            float amp, Rng& rng) {
+void Giggle(synth::Take& c, float at, float every, int syllables, float gap, float pitch,
+            float glide, float amp, Rng& rng) {
   BandPass f1(520.f, 4.f), f2(2600.f, 6.f), breath(3200.f, 1.5f);
   float phase = 0;
   for (size_t i = 0; i < c.samples.size(); ++i) {
@@ -68,12 +68,12 @@ AudioClipPtr SmilingAssets::ChaseSound() {
   const float loop = 2.52f;
   auto c = NewClip("smiling_chase", loop);
   Rng rng(19);
-  Footfalls(*c, 2.f / 0.42f, 0.5f, rng);
-  Giggle(*c, 0.1f, loop / 2.f, 4, 0.13f, 420.f, 0.25f, 0.55f, rng);
+  Footfalls(c, 2.f / 0.42f, 0.5f, rng);
+  Giggle(c, 0.1f, loop / 2.f, 4, 0.13f, 420.f, 0.25f, 0.55f, rng);
   const float d1 = Fit(92.f, loop), d2 = Fit(97.f, loop);
-  for (size_t i = 0; i < c->samples.size(); ++i) {
+  for (size_t i = 0; i < c.samples.size(); ++i) {
     const float t = float(i) / kRate;
-    c->samples[i] += 0.12f * (std::sin(kTau * d1 * t) + std::sin(kTau * d2 * t));
+    c.samples[i] += 0.12f * (std::sin(kTau * d1 * t) + std::sin(kTau * d2 * t));
   }
   return Normalised(c, 0.85f);
 }
@@ -83,20 +83,20 @@ AudioClipPtr SmilingAssets::NearbySound() {
   const float loop = 1.92f;
   auto c = NewClip("smiling_nearby", loop);
   Rng rng(23);
-  Footfalls(*c, 2.f / 0.32f, 0.6f, rng);
-  Giggle(*c, 0.f, loop / 2.f, 6, 0.15f, 640.f, 0.45f, 0.8f, rng);
+  Footfalls(c, 2.f / 0.32f, 0.6f, rng);
+  Giggle(c, 0.f, loop / 2.f, 6, 0.15f, 640.f, 0.45f, 0.8f, rng);
   // Teeth clattering together at random moments.
   BandPass click(4200.f, 8.f);
   float until = 0;
-  for (size_t i = 0; i < c->samples.size(); ++i) {
+  for (size_t i = 0; i < c.samples.size(); ++i) {
     const float t = float(i) / kRate;
     if (t > until && rng.Unit() < 0.0009f) until = t + 0.006f;
-    c->samples[i] += (t < until ? 1.4f : 0.f) * click(rng.Next());
+    c.samples[i] += (t < until ? 1.4f : 0.f) * click(rng.Next());
   }
   const float d1 = Fit(110.f, loop), d2 = Fit(116.f, loop);
-  for (size_t i = 0; i < c->samples.size(); ++i) {
+  for (size_t i = 0; i < c.samples.size(); ++i) {
     const float t = float(i) / kRate;
-    c->samples[i] += 0.14f * (std::sin(kTau * d1 * t) + std::sin(kTau * d2 * t));
+    c.samples[i] += 0.14f * (std::sin(kTau * d1 * t) + std::sin(kTau * d2 * t));
   }
   return Normalised(c, 0.9f);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/gen/ProceduralSounds.h"
 #include "engine/audio/Audio.h"
@@ -63,23 +64,33 @@ struct BandPass {
   }
 };
 
-// A silent mono clip of the given length.
-inline std::shared_ptr<AudioClip> NewClip(const std::string& name, float seconds) {
-  auto c = std::make_shared<AudioClip>();
-  c->name = name;
-  c->sampleRate = ProceduralSounds::kRate;
-  c->channels = 1;
-  c->samples.assign(size_t(seconds * kRate), 0.f);
-  return c;
+// A mono clip being mixed, in float; Bake hands it over once as the clip that is kept.
+struct Take {
+  std::string name;
+  std::vector<float> samples;
+  AudioClipPtr Bake() {
+    auto c = std::make_shared<AudioClip>();
+    c->name = std::move(name);
+    c->sampleRate = ProceduralSounds::kRate;
+    c->channels = 1;
+    c->SetSamples(samples);
+    std::vector<float>().swap(samples);
+    return c;
+  }
+};
+
+// A silent take of the given length.
+inline Take NewClip(const std::string& name, float seconds) {
+  return {name, std::vector<float>(size_t(seconds * kRate), 0.f)};
 }
 
 // Scaled so that its loudest sample reaches `peak`; silence stays silence.
-inline AudioClipPtr Normalised(std::shared_ptr<AudioClip> c, float peak) {
+inline AudioClipPtr Normalised(Take& c, float peak) {
   float m = 0;
-  for (float s : c->samples) m = std::max(m, std::fabs(s));
+  for (float s : c.samples) m = std::max(m, std::fabs(s));
   if (m > 0)
-    for (float& s : c->samples) s *= peak / m;
-  return c;
+    for (float& s : c.samples) s *= peak / m;
+  return c.Bake();
 }
 
 }  // namespace ns::content::synth

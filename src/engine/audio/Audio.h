@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,23 @@ struct AudioClip {
   std::string name;
   int sampleRate = 44100;
   int channels = 1;
-  std::vector<float> samples;  // interleaved, -1..1
+
+  // Sounds are made in float and kept as 16-bit PCM, the form OpenAL plays: every generated
+  // clip stays loaded for the whole run, so a float copy would hold twice the memory.
+  // Rounds each sample to the nearest step; beyond -1..1 is clipped, and NaN is silence.
+  void SetSamples(std::span<const float> samples);
+  // Interleaved, full scale at +-kFullScale.
+  const std::vector<int16_t>& pcm() const { return pcm_; }
+  size_t sampleCount() const { return pcm_.size(); }
+  // Sample i back in -1..1.
+  float Sample(size_t i) const { return float(pcm_[i]) / kFullScale; }
   float length() const {
-    return samples.empty() ? 0.f : float(samples.size()) / float(channels * sampleRate);
+    return pcm_.empty() ? 0.f : float(pcm_.size()) / float(channels * sampleRate);
   }
+  static constexpr float kFullScale = 32767.f;
+
+ private:
+  std::vector<int16_t> pcm_;
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 

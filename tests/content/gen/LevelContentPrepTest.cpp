@@ -18,7 +18,8 @@ namespace {
 struct Contents {
   std::vector<std::string> names;
   std::vector<uint8_t> texels;
-  std::vector<float> samples, vertices;
+  std::vector<int16_t> samples;
+  std::vector<float> vertices;
 
   void Add(const MaterialPtr& m) {
     if (!m) return;
@@ -34,7 +35,7 @@ struct Contents {
       vertices.insert(vertices.end(), {v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y});
   }
   void Add(const AudioClipPtr& c) {
-    if (c) samples.insert(samples.end(), c->samples.begin(), c->samples.end());
+    if (c) samples.insert(samples.end(), c->pcm().begin(), c->pcm().end());
   }
   bool operator==(const Contents& o) const {
     return names == o.names && texels == o.texels && samples == o.samples && vertices == o.vertices;

@@ -1,4 +1,5 @@
 #include <memory>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "support/TestWorld.h"
@@ -10,7 +11,7 @@ AudioClipPtr MakeClip(const std::string& name, float seconds) {
   auto c = std::make_shared<AudioClip>();
   c->name = name;
   c->sampleRate = 1000;
-  c->samples.assign(size_t(seconds * 1000), 0.f);
+  c->SetSamples(std::vector<float>(size_t(seconds * 1000), 0.f));
   return c;
 }
 

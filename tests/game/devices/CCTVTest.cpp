@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "engine/nav/Nav.h"
 #include "game/devices/CCTVCntrl.h"
@@ -15,7 +16,7 @@ using AIState = SmilerCntrl::AIState;
 AudioClipPtr Sound(const std::string& name) {
   auto c = std::make_shared<AudioClip>();
   c->name = name;
-  c->samples.assign(4410, 0.f);
+  c->SetSamples(std::vector<float>(4410, 0.f));
   return c;
 }
 

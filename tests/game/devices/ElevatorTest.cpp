@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "game/devices/ElevatorCntrl.h"
 #include "game/devices/ElevatorTrigger.h"
@@ -13,7 +14,7 @@ using Type = ElevatorTrigger::ElevatorTriggerType;
 AudioClipPtr Sound(const std::string& name) {
   auto c = std::make_shared<AudioClip>();
   c->name = name;
-  c->samples.assign(2205, 0.f);
+  c->SetSamples(std::vector<float>(2205, 0.f));
   return c;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
@@ -16,7 +17,7 @@ AudioClipPtr Clip(const std::string& name) {
   auto c = std::make_shared<AudioClip>();
   c->name = name;
   c->sampleRate = 1000;
-  c->samples.assign(200, 0.1f);
+  c->SetSamples(std::vector<float>(200, 0.1f));
   return c;
 }
 

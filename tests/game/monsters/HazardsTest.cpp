@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "engine/render/ParticleSystem.h"
 #include "game/effects/FullscreenDistortionEffect.h"
@@ -38,7 +39,7 @@ class Hazards : public test::PlayerScene {
   static AudioClipPtr Sound(const std::string& name) {
     auto c = std::make_shared<AudioClip>();
     c->name = name;
-    c->samples.assign(2205, 0.f);
+    c->SetSamples(std::vector<float>(2205, 0.f));
     return c;
   }
   static BoxCollider* Zone(const std::string& name, Vector3 at, Vector3 size = {2, 2.4f, 2}) {

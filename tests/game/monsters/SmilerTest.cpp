@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "engine/nav/Nav.h"
 #include "game/monsters/SmilerAnimHelper.h"
@@ -92,7 +93,7 @@ class SmilerScene : public test::PlayerScene {
   static AudioClipPtr Sound(const std::string& name) {
     auto c = std::make_shared<AudioClip>();
     c->name = name;
-    c->samples.assign(4410, 0.f);
+    c->SetSamples(std::vector<float>(4410, 0.f));
     return c;
   }
   bool Activate() {

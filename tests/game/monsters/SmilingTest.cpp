@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "engine/nav/Nav.h"
 #include "game/effects/BrightnessPP.h"
@@ -61,7 +62,7 @@ class SmilingScene : public test::PlayerScene {
   static AudioClipPtr Sound(const std::string& name) {
     auto c = std::make_shared<AudioClip>();
     c->name = name;
-    c->samples.assign(4410, 0.f);
+    c->SetSamples(std::vector<float>(4410, 0.f));
     return c;
   }
   RecordingMixer& mixer() { return static_cast<RecordingMixer&>(AudioMixer::Current()); }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "engine/nav/Nav.h"
 #include "game/monsters/BlinkMeter.h"
@@ -100,7 +101,7 @@ class StatueScene : public test::PlayerScene {
   static AudioClipPtr Sound(const std::string& name) {
     auto c = std::make_shared<AudioClip>();
     c->name = name;
-    c->samples.assign(22050, 0.f);
+    c->SetSamples(std::vector<float>(22050, 0.f));
     return c;
   }
   bool Appear() {
