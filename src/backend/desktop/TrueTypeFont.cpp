@@ -63,9 +63,8 @@ bool TrueTypeFont::Load(std::vector<uint8_t> regularData, std::vector<uint8_t> b
   atlas_ = std::make_shared<Texture>();
   atlas_->name = "FontAtlas";
   atlas_->width = atlas_->height = kAtlasSize;
-  atlas_->rgba.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
-  for (size_t i = 0; i < atlas_->rgba.size(); i += 4)
-    atlas_->rgba[i] = atlas_->rgba[i + 1] = atlas_->rgba[i + 2] = 255;
+  // White glyphs whose alpha is the distance field: one byte a texel is all the CPU keeps.
+  atlas_->alpha.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
   atlas_->mipmaps = false;
   atlas_->repeat = false;
   glyphs_.clear();
@@ -144,7 +143,7 @@ const TrueTypeFont::Baked& TrueTypeFont::Bake(uint32_t codepoint, bool bold) {
   }
   for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c)
-      atlas_->rgba[(static_cast<size_t>(y + r) * kAtlasSize + x + c) * 4 + 3] = sdf[r * w + c];
+      atlas_->alpha[static_cast<size_t>(y + r) * kAtlasSize + x + c] = sdf[r * w + c];
   stbtt_FreeSDF(sdf, nullptr);
   ++atlas_->version;
 
