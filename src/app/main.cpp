@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
   if (o.headless) {
     backend = CreateHeadlessBackend();
   } else {
-    backend = CreateDesktopBackend();
+    backend = CreateDesktopBackend(true);
     if (!backend) {
       std::fprintf(stderr, "nosignal: this build has no window backend; run with --headless\n");
       return 1;

@@ -24,7 +24,7 @@ bool RunLimitReached() {
 }
 
 #ifndef NOSIGNAL_HAS_DESKTOP
-std::unique_ptr<Backend> CreateDesktopBackend() { return nullptr; }
+std::unique_ptr<Backend> CreateDesktopBackend(bool) { return nullptr; }
 std::unique_ptr<AudioRecorder> CreateAudioRecorder(const std::string&) { return nullptr; }
 #endif
 

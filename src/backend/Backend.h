@@ -17,8 +17,10 @@ class Backend {
 };
 
 std::unique_ptr<Backend> CreateHeadlessBackend(double frameSeconds = 1.0 / 60.0);
-// Null when the desktop backend is not built in.
-std::unique_ptr<Backend> CreateDesktopBackend();
+// Null when the desktop backend is not built in. `wholeRun`: the process opens no other one (the
+// game itself, not tests), so generated textures may drop their CPU pixels once uploaded. The
+// browser build keeps them all: a lost context needs them again.
+std::unique_ptr<Backend> CreateDesktopBackend(bool wholeRun = false);
 
 // --audio-out: the game's own mix rendered through a loopback device (no speakers) into a WAV
 // file, one frame's worth of sound after each frame, so the file follows the run's clock

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <array>
+#include <new>
+
 #include "GlFixture.h"
 
 namespace ns::test {
@@ -74,6 +77,107 @@ TEST_F(GlRendererMemoryTest, ATexturePaintedOverShowsItsNewTexels) {
     Draw(f);
     EXPECT_THAT(At(kW / 2, kH / 2), Near(c.seen, 2));
   }
+}
+
+// The game's renderer lets generated textures drop their CPU pixels once uploaded. What it
+// frees must keep drawing from the GPU copy, through the scene or the interface, after the idle
+// sweep and when painted over; what is not marked, or is only ever seen through the interface
+// (whose owner the renderer cannot follow), keeps its pixels.
+TEST_F(GlRendererMemoryTest, FreedPixelsLiveOnInTheGpuCopy) {
+  renderer.FreePixelsAfterUpload(true);
+  auto quad = Quad();
+  auto solid = [](std::array<uint8_t, 4> texel, bool freeable) {
+    auto t = std::make_shared<Texture>();
+    t->width = t->height = 2;
+    t->filterNearest = true;
+    for (int i = 0; i < 4; ++i) t->rgba.insert(t->rgba.end(), texel.begin(), texel.end());
+    t->freeAfterUpload = freeable;
+    return t;
+  };
+  auto m = Mat("Unlit", Color(1, 1, 1, 1));
+  FrameList f = Frame();
+  f.opaque.push_back({quad.get(), m.get(), Place({0, 0, 1}, 4), false});
+  UIDrawList ui;
+  auto uiQuad = [&](const Texture* t) {
+    ui.quads = {{{0, 0}, {float(kW), float(kH)}, {0, 0}, {1, 1}, Color(1, 1, 1, 1), t}};
+  };
+  const glm::ivec4 red(255, 0, 0, 255), green(0, 255, 0, 255);
+
+  m->mainTexture = solid({255, 0, 0, 255}, true);
+  Draw(f);
+  EXPECT_THAT(At(kW / 2, kH / 2), Near(red, 1));
+  EXPECT_TRUE(m->mainTexture->rgba.empty());
+  for (int i = 0; i < 3; ++i) {
+    renderer.CollectGarbage();
+    Draw(f);
+  }
+  EXPECT_THAT(At(kW / 2, kH / 2), Near(red, 1)) << "the only copy was swept";
+  uiQuad(m->mainTexture.get());
+  Draw(Frame(), &ui);
+  EXPECT_THAT(At(kW / 2, kH / 2), Near(red, 1)) << "through the interface";
+
+  m->mainTexture->rgba.assign(16, 0);
+  for (size_t i = 1; i < 16; i += 2) m->mainTexture->rgba[i] = 255;  // green, opaque
+  ++m->mainTexture->version;
+  Draw(f);
+  EXPECT_THAT(At(kW / 2, kH / 2), Near(green, 1)) << "painted over";
+  EXPECT_TRUE(m->mainTexture->rgba.empty());
+
+  // Another texture at the freed one's address, with no pixels of its own, is not drawn as the
+  // old picture once the old one is gone.
+  alignas(Texture) unsigned char place[sizeof(Texture)];
+  auto inPlace = [&place] {
+    return std::shared_ptr<Texture>(new (place) Texture(), [](Texture* t) { t->~Texture(); });
+  };
+  TexturePtr first = inPlace();
+  first->width = first->height = 2;
+  for (int i = 0; i < 4; ++i) first->rgba.insert(first->rgba.end(), {255, 0, 0, 255});
+  first->freeAfterUpload = true;
+  m->mainTexture = first;
+  first.reset();
+  Draw(f);
+  EXPECT_TRUE(m->mainTexture->rgba.empty());
+  m->mainTexture.reset();
+  TexturePtr second = inPlace();
+  second->width = second->height = 2;
+  uiQuad(second.get());
+  ui.quads[0].color = Color(0, 1, 0, 1);
+  Draw(Frame(), &ui);
+  EXPECT_THAT(At(kW / 2, kH / 2), Near(green, 1)) << "the old picture, not plain colour";
+  second.reset();
+
+  const auto kept = solid({0, 0, 255, 255}, false), uiOnly = solid({0, 0, 255, 255}, true);
+  m->mainTexture = kept;
+  f.opaque.push_back({quad.get(), m.get(), Place({0, 0, 1}, 4), false});
+  Draw(f);
+  uiQuad(uiOnly.get());
+  Draw(Frame(), &ui);
+  EXPECT_THAT(At(kW / 2, kH / 2), Near(glm::ivec4(0, 0, 255, 255), 1));
+  EXPECT_EQ(kept->rgba.size(), 16u);
+  EXPECT_EQ(uiOnly->rgba.size(), 16u);
+
+  renderer.FreePixelsAfterUpload(false);
+  m->mainTexture = solid({255, 0, 0, 255}, true);
+  Draw(f);
+  EXPECT_EQ(m->mainTexture->rgba.size(), 16u) << "a renderer that does not own the run";
+}
+
+// An alpha-only texture (the font atlas) goes up as white with that alpha.
+TEST_F(GlRendererMemoryTest, AnAlphaOnlyTextureDrawsAsWhiteWithItsAlpha) {
+  auto quad = Quad();
+  auto tex = std::make_shared<Texture>();
+  tex->width = tex->height = 2;
+  tex->mipmaps = false;
+  tex->filterNearest = true;
+  tex->alpha = {128, 128, 128, 128};
+  auto m = Mat("Unlit", Color(1, 1, 1, 1));
+  m->mainTexture = tex;
+  m->transparent = true;
+  FrameList f = Frame();
+  f.clearColor = Color(0, 0, 1, 1);
+  f.transparent.push_back({quad.get(), m.get(), Place({0, 0, 1}, 4), false});
+  Draw(f);
+  EXPECT_THAT(At(kW / 2, kH / 2), Near(glm::ivec4(128, 128, 255, 255), 2));
 }
 
 }  // namespace

@@ -54,6 +54,42 @@ TEST_F(TrueTypeFontTest, MissingGlyphsShowAsQuestionMarksAndSpacesOnlyAdvance) {
   EXPECT_EQ(space.x0, space.x1);
 }
 
+// The atlas is as tall as the glyphs baked up front need, plus room for the signs the game's
+// texts ask for later; those land inside it without moving what was baked before.
+TEST_F(TrueTypeFontTest, TheAtlasKeepsRoomForGlyphsAskedForLater) {
+  const TexturePtr atlas = font->atlas();
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_LT(atlas->height, atlas->width);
+  EXPECT_EQ(atlas->alpha.size(), size_t(atlas->width) * size_t(atlas->height));
+  EXPECT_TRUE(atlas->rgba.empty()) << "one byte a texel on the CPU";
+  const Glyph a = font->GetGlyph('A', false, 40), q = font->GetGlyph('?', false, 40);
+  int baked = 0;
+  for (bool bold : {false, true})
+    for (uint32_t c : {0x2192u, 0x2190u, 0x2191u, 0x2193u, 0xD7u, 0xB7u, 0xB2u, 0x24B6u}) {
+      SCOPED_TRACE(c);
+      if (!font->HasGlyph(c, bold)) continue;  // the faces lack the circled A
+      ++baked;
+      const uint64_t before = atlas->version;
+      const Glyph g = font->GetGlyph(c, bold, 40);
+      EXPECT_NE(g.u0, q.u0) << "not the stand-in: the atlas had room";
+      EXPECT_GE(g.v0, 0.f);
+      EXPECT_LE(g.v1, 1.f);
+      EXPECT_GT(atlas->version, before);
+      // Some of its rect is inked.
+      const int x0 = int(g.u0 * float(atlas->width)), x1 = int(g.u1 * float(atlas->width));
+      const int y0 = int((1 - g.v1) * float(atlas->height)),
+                y1 = int((1 - g.v0) * float(atlas->height));
+      int inked = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) inked += atlas->alpha[size_t(y * atlas->width + x)] > 128;
+      EXPECT_GT(inked, 10);
+    }
+  EXPECT_GE(baked, 14);
+  const Glyph after = font->GetGlyph('A', false, 40);
+  EXPECT_EQ(after.v0, a.v0);
+  EXPECT_EQ(after.u0, a.u0);
+}
+
 TEST_F(TrueTypeFontTest, BrokenFontDataIsRefused) {
   TrueTypeFont f;
   EXPECT_FALSE(f.Load(std::vector<uint8_t>(64, 7), {}));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "content/LevelSceneFixture.h"
 #include "content/Scenes.h"
 #include "content/level/PlaceMarker.h"
@@ -131,6 +134,54 @@ TEST_F(ScannerScreenPaint, ACachedPaintIsTheFullPaintsPicture) {
   check("sweep back", true);
   ++cached.version;  // someone else drew into the texture
   check("texture touched", true);
+}
+
+// Text on the display reads the font's atlas on the CPU. The desktop font keeps only the alpha
+// of its white atlas: the letters must come out exactly as from the same atlas in RGBA.
+TEST_F(ScannerScreenPaint, TextFromAnAlphaOnlyAtlasMatchesTheRgbaOne) {
+  struct OneGlyphFont : Font {
+    TexturePtr tex;
+    Glyph GetGlyph(uint32_t, bool, float size) override {
+      return {size, 0, -size / 2, size, size / 2, 0, 0, 1, 1};
+    }
+    float LineHeight(float size) const override { return size; }
+    float Ascent(float) const override { return 0; }
+    TexturePtr atlas() const override { return tex; }
+  };
+  // A distance field of a disc, white.
+  auto alphaOnly = std::make_shared<Texture>(), rgba = std::make_shared<Texture>();
+  alphaOnly->width = alphaOnly->height = rgba->width = rgba->height = 16;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const float d = std::hypot(float(x) - 7.5f, float(y) - 7.5f);
+      const auto a = uint8_t(std::clamp(255.f - d * 24.f, 0.f, 255.f));
+      alphaOnly->alpha.push_back(a);
+      rgba->rgba.insert(rgba->rgba.end(), {255, 255, 255, a});
+    }
+  OneGlyphFont font;
+  GameObject* g = GameObject::Create("Label", root->transform());
+  g->AddComponent<RectTransform>()->sizeDelta = {32, 32};
+  auto* text = g->AddComponent<Text>();
+  text->font = &font;
+  text->fontSize = 24;
+  text->color = Color(1, 0.8f, 0.2f);
+  text->SetText("o");
+
+  std::vector<std::vector<uint8_t>> pictures;
+  for (const TexturePtr& atlas : {rgba, alphaOnly}) {
+    font.tex = atlas;
+    Paint();
+    pictures.push_back(tex.rgba);
+  }
+  int inked = 0, background = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      inked += At(x, y) == Color(1, 0.8f, 0.2f, 1);
+      background += At(x, y) == Color(0, 0, 1, 1);
+    }
+  EXPECT_GT(inked, 20);  // the middle of the disc
+  EXPECT_GT(background, 200);
+  EXPECT_TRUE(pictures[0] == pictures[1]);
 }
 
 class ScannerLevel : public LevelSceneFixture {

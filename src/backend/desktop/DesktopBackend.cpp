@@ -300,6 +300,10 @@ int DesktopBackend::RunBench(double seconds) {
   return 0;
 }
 
-std::unique_ptr<Backend> CreateDesktopBackend() { return std::make_unique<DesktopBackend>(); }
+std::unique_ptr<Backend> CreateDesktopBackend(bool wholeRun) {
+  auto backend = std::make_unique<DesktopBackend>();
+  backend->renderer().FreePixelsAfterUpload(wholeRun);
+  return backend;
+}
 
 }  // namespace ns

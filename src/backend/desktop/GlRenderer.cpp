@@ -48,6 +48,7 @@ struct GlRenderer::GpuTexture {
   int quality = -1;
   std::weak_ptr<Texture> owner;
   bool hasOwner = false;
+  bool pixelsFreed = false;  // this is the texture's only copy
   uint64_t lastUsed = 0;
   ~GpuTexture() {
     if (id) glDeleteTextures(1, &id);
@@ -183,7 +184,9 @@ template <class Gpu, class Res, class Ptr>
 Gpu& CacheEntry(std::unordered_map<const Res*, std::unique_ptr<Gpu>>& cache, const Res* key,
                 const Ptr* owner, uint64_t frame) {
   auto& slot = cache[key];
-  if (slot && slot->hasOwner && owner && slot->owner.lock().get() != key) slot.reset();
+  // An owner gone (or another one) means another resource at the same address.
+  if (slot && slot->hasOwner && (owner ? slot->owner.lock().get() != key : slot->owner.expired()))
+    slot.reset();
   if (!slot) slot = std::make_unique<Gpu>();
   Gpu& g = *slot;
   if (owner && !g.hasOwner) {
@@ -228,24 +231,44 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawItem& item) {
 }
 
 GLuint GlRenderer::TextureFor(const Texture* tex, const TexturePtr* owner, int quality) {
-  if (!tex || tex->width <= 0 || tex->height <= 0 ||
-      tex->rgba.size() < static_cast<size_t>(tex->width) * tex->height * 4)
-    return whiteTex_;
+  if (!tex || tex->width <= 0 || tex->height <= 0) return whiteTex_;
+  const size_t texels = static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height);
+  const bool hasRgba = tex->rgba.size() >= texels * 4;
+  const bool hasAlpha = !hasRgba && tex->alpha.size() >= texels;
   GpuTexture& g = CacheEntry(textures_, tex, owner, frameNo_);
   const bool fresh =
       !g.id || g.version != tex->version || g.width != tex->width || g.height != tex->height;
+  // Without pixels only a GPU copy made before they were freed can stand in.
+  if (!hasRgba && !hasAlpha && (fresh || !g.pixelsFreed)) return whiteTex_;
   if (fresh) {
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    // Our textures store the top row first; GL's first row is the bottom one.
-    const size_t row = static_cast<size_t>(tex->width) * 4;
-    std::vector<uint8_t> flipped(tex->rgba.size());
-    for (int y = 0; y < tex->height; ++y)
-      std::memcpy(&flipped[static_cast<size_t>(y) * row],
-                  &tex->rgba[static_cast<size_t>(tex->height - 1 - y) * row], row);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 flipped.data());
+                 nullptr);
+    // Our textures store the top row first; GL's first row is the bottom one. A band of rows at
+    // a time, flipped (and widened from alpha) in a small buffer rather than a whole copy.
+    const size_t row = static_cast<size_t>(tex->width) * 4;
+    const int band = std::clamp(static_cast<int>((64u << 10) / row), 1, tex->height);
+    std::vector<uint8_t> rows(row * static_cast<size_t>(band));
+    for (int y0 = 0; y0 < tex->height; y0 += band) {
+      const int n = std::min(band, tex->height - y0);
+      for (int k = 0; k < n; ++k) {
+        const size_t src = static_cast<size_t>(tex->height - 1 - (y0 + k));
+        uint8_t* out = &rows[static_cast<size_t>(k) * row];
+        if (hasRgba) {
+          std::memcpy(out, &tex->rgba[src * row], row);
+          continue;
+        }
+        const uint8_t* a = &tex->alpha[src * static_cast<size_t>(tex->width)];
+        for (int x = 0; x < tex->width; ++x, out += 4) {
+          out[0] = out[1] = out[2] = 255;
+          out[3] = a[x];
+        }
+      }
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, tex->width, n, GL_RGBA, GL_UNSIGNED_BYTE,
+                      rows.data());
+    }
     g.levels = 1;
     if (tex->mipmaps) {
       glGenerateMipmap(GL_TEXTURE_2D);
@@ -266,6 +289,15 @@ GLuint GlRenderer::TextureFor(const Texture* tex, const TexturePtr* owner, int q
     g.width = tex->width;
     g.height = tex->height;
     g.quality = -1;
+    g.pixelsFreed = false;
+    // Only through a live owner: the entry then lasts as long as the texture does, so the GPU
+    // copy is never dropped for idleness while it is the only copy left.
+    if (freePixels_ && tex->freeAfterUpload && owner && owner->get() == tex &&
+        owner->use_count() > 0) {
+      std::vector<uint8_t>().swap((*owner)->rgba);
+      std::vector<uint8_t>().swap((*owner)->alpha);
+      g.pixelsFreed = true;
+    }
   }
   if (g.quality != quality) {
     glBindTexture(GL_TEXTURE_2D, g.id);

@@ -60,6 +60,11 @@ class GlRenderer {
   // Drops cached meshes and textures nobody uses any more (done every few seconds anyway).
   void CollectGarbage();
 
+  // Lets textures marked freeAfterUpload drop their CPU pixels once uploaded. Only for a
+  // renderer that is the last to draw them: no other renderer comes after it in the process
+  // (tests and benchmarks make one after another) and its context is never lost.
+  void FreePixelsAfterUpload(bool on) { freePixels_ = on; }
+
  private:
   struct GpuMesh;
   struct GpuTexture;
@@ -83,6 +88,7 @@ class GlRenderer {
 
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
+  bool freePixels_ = false;
   std::unordered_map<int, std::unique_ptr<GlProgram>> scenePrograms_;
   std::unordered_map<int, std::unique_ptr<GlProgram>> postPrograms_;
   std::unordered_set<int> warmedPost_;  // tape pass variants already run once

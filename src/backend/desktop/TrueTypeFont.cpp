@@ -1,5 +1,6 @@
 #include "backend/desktop/TrueTypeFont.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,10 @@ namespace ns {
 
 namespace {
 
-constexpr int kAtlasSize = 1024;
+constexpr int kAtlasSize = 1024;  // wide, and at most this tall
+// Rows kept free under the glyphs baked up front, for the ones first asked for later: the
+// game's own texts need a few arrows and signs, a row of glyphs is about 40 texels.
+constexpr int kSpareRows = 128;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistScale = 128.f / TrueTypeFont::kPadding;
 
@@ -63,9 +67,8 @@ bool TrueTypeFont::Load(std::vector<uint8_t> regularData, std::vector<uint8_t> b
   atlas_ = std::make_shared<Texture>();
   atlas_->name = "FontAtlas";
   atlas_->width = atlas_->height = kAtlasSize;
-  atlas_->rgba.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
-  for (size_t i = 0; i < atlas_->rgba.size(); i += 4)
-    atlas_->rgba[i] = atlas_->rgba[i + 1] = atlas_->rgba[i + 2] = 255;
+  // White glyphs whose alpha is the distance field: one byte a texel is all the CPU keeps.
+  atlas_->alpha.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
   atlas_->mipmaps = false;
   atlas_->repeat = false;
   glyphs_.clear();
@@ -80,6 +83,16 @@ bool TrueTypeFont::Load(std::vector<uint8_t> regularData, std::vector<uint8_t> b
     preset.push_back(c);
   for (bool b : {false, true})
     for (uint32_t c : preset) Bake(c, b);
+  // The glyphs up front fill a little over half of the square: the rest, less the spare rows,
+  // would only cost memory on both sides, the GPU's copy being four bytes a texel.
+  const int used = shelfY_ + shelfH_ + 1;
+  const int height = std::min(kAtlasSize, (used + kSpareRows + 63) / 64 * 64);
+  if (height < atlas_->height) {
+    atlas_->height = height;
+    atlas_->alpha.resize(static_cast<size_t>(kAtlasSize) * height);
+    atlas_->alpha.shrink_to_fit();
+    for (auto& [key, b] : glyphs_) SetV(b);
+  }
   return true;
 }
 
@@ -101,14 +114,23 @@ std::unique_ptr<TrueTypeFont> TrueTypeFont::LoadDefault() {
   return nullptr;
 }
 
+void TrueTypeFont::SetV(Baked& b) const {
+  if (b.h <= 0) return;
+  // v runs up from the atlas' bottom row; (u0, v0) sits at the quad's (x0, y0) corner.
+  const float rows = static_cast<float>(atlas_->height);
+  b.glyph.v0 = 1.f - static_cast<float>(b.y + b.h) / rows;
+  b.glyph.v1 = 1.f - static_cast<float>(b.y) / rows;
+}
+
 bool TrueTypeFont::Place(int w, int h, int& x, int& y) {
-  if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) return false;
+  const int rows = atlas_->height;
+  if (w + 2 > kAtlasSize || h + 2 > rows) return false;
   if (shelfX_ + w + 1 > kAtlasSize) {
     shelfX_ = 1;
     shelfY_ += shelfH_ + 1;
     shelfH_ = 0;
   }
-  if (shelfY_ + h + 1 > kAtlasSize) return false;
+  if (shelfY_ + h + 1 > rows) return false;
   x = shelfX_;
   y = shelfY_;
   shelfX_ += w + 1;
@@ -144,7 +166,7 @@ const TrueTypeFont::Baked& TrueTypeFont::Bake(uint32_t codepoint, bool bold) {
   }
   for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c)
-      atlas_->rgba[(static_cast<size_t>(y + r) * kAtlasSize + x + c) * 4 + 3] = sdf[r * w + c];
+      atlas_->alpha[static_cast<size_t>(y + r) * kAtlasSize + x + c] = sdf[r * w + c];
   stbtt_FreeSDF(sdf, nullptr);
   ++atlas_->version;
 
@@ -153,12 +175,12 @@ const TrueTypeFont::Baked& TrueTypeFont::Bake(uint32_t codepoint, bool bold) {
   g.x1 = static_cast<float>(xoff + w);
   g.y1 = static_cast<float>(-yoff);
   g.y0 = static_cast<float>(-(yoff + h));
-  // (u0, v0) sits at the quad's (x0, y0) corner; v runs up from the atlas' bottom row.
   const float s = 1.f / kAtlasSize;
   g.u0 = x * s;
   g.u1 = (x + w) * s;
-  g.v0 = 1.f - (y + h) * s;
-  g.v1 = 1.f - y * s;
+  out.y = y;
+  out.h = h;
+  SetV(out);
   out.ok = true;
   return out;
 }

@@ -40,8 +40,10 @@ class TrueTypeFont : public Font {
   struct Baked {
     Glyph glyph;  // at kBakeSize
     bool ok = false;
+    int y = 0, h = 0;  // texel rows in the atlas
   };
   const Baked& Bake(uint32_t codepoint, bool bold);
+  void SetV(Baked& b) const;
   bool Place(int w, int h, int& x, int& y);
 
   std::unique_ptr<Face> regular_, bold_;

@@ -114,7 +114,7 @@ std::unique_ptr<AudioRecorder> CreateAudioRecorder(const std::string&) {
   return nullptr;
 }
 
-std::unique_ptr<Backend> CreateDesktopBackend() { return std::make_unique<WebBackend>(); }
+std::unique_ptr<Backend> CreateDesktopBackend(bool) { return std::make_unique<WebBackend>(); }
 
 WebBackend::WebBackend() = default;
 

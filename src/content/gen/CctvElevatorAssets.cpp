@@ -34,6 +34,7 @@ TexturePtr BrushedSteel(int size) {
   t->name = "BrushedSteel";
   t->width = t->height = size;
   t->rgba.resize(size_t(size) * size_t(size) * 4);
+  t->freeAfterUpload = true;
   for (int y = 0; y < size; ++y) {
     const float v = float(y) / float(size);
     for (int x = 0; x < size; ++x) {
@@ -57,6 +58,7 @@ TexturePtr TreadPlate(int size) {
   t->name = "TreadPlate";
   t->width = t->height = size;
   t->rgba.resize(size_t(size) * size_t(size) * 4);
+  t->freeAfterUpload = true;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const float u = std::fmod(float(x) / float(size) * 8.f, 1.f),

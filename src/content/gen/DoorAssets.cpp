@@ -20,6 +20,7 @@ TexturePtr Paint(const char* name, int w, int h, const std::function<Color(float
   tex->width = w;
   tex->height = h;
   tex->rgba.resize(size_t(w) * size_t(h) * 4);
+  tex->freeAfterUpload = true;
   auto byte = [](float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {

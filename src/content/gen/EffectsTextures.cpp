@@ -240,6 +240,7 @@ TexturePtr EffectsTextures::RelabelExitDoor(const Texture& door, const std::stri
   auto t = std::make_shared<Texture>(door);
   t->name = door.name + "_" + word;
   t->version = 1;
+  t->freeAfterUpload = true;
   const int size = t->width;
   // The lit sign is the top band of the door's picture (row 0 is the top).
   const int bandH = int(float(t->height) * 0.14f);
@@ -258,6 +259,7 @@ TexturePtr EffectsTextures::RelabelExitDoor(const Texture& door, const std::stri
 
 TexturePtr EffectsTextures::Note(const std::vector<std::string>& lines, uint32_t seed, int size) {
   TexturePtr t = Blank("Note", size, size);
+  t->freeAfterUpload = true;
   const float fs = float(size);
   // Yellowed paper, damp at the edges, with faint ruled lines.
   for (int y = 0; y < size; ++y)

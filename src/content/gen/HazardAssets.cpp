@@ -152,6 +152,7 @@ TexturePtr HazardAssets::PortalTexture(int size, uint32_t seed) {
   tex->width = tex->height = size;
   tex->repeat = false;
   tex->rgba.resize(size_t(size) * size_t(size) * 4);
+  tex->freeAfterUpload = true;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const float u = (float(x) + 0.5f) / float(size) * 2.f - 1.f;

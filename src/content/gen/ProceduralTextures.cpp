@@ -35,6 +35,7 @@ struct Canvas {
     tex->width = w;
     tex->height = h;
     tex->rgba.assign(size_t(w) * size_t(h) * 4, 255);
+    tex->freeAfterUpload = true;
   }
   void Set(int x, int y, float r, float g, float b, float a = 1.f) {
     uint8_t* p = &tex->rgba[(size_t(y) * size_t(tex->width) + size_t(x)) * 4];
@@ -180,6 +181,8 @@ TexturePtr ProceduralTextures::LeverMetal(int size) {
 TexturePtr ProceduralTextures::ExitDoor(int size) {
   size = Pow2(size, 64);
   Canvas cv("ExitDoor", size, size);
+  // The level paints the sign in other languages over a copy of this picture.
+  cv.tex->freeAfterUpload = false;
   cv.Fill([](float u, float v, float* c) {
     // v = 0 is the top row. The top eighth is the lit sign, the rest the door leaf.
     if (v < 0.14f) {

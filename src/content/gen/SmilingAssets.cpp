@@ -25,6 +25,7 @@ TexturePtr Paint(const char* name, int size, F f) {
   tex->width = tex->height = s;
   tex->repeat = false;
   tex->rgba.resize(size_t(s) * size_t(s) * 4);
+  tex->freeAfterUpload = true;
   for (int y = 0; y < s; ++y)
     for (int x = 0; x < s; ++x) {
       float c[4] = {0, 0, 0, 1};

@@ -397,6 +397,7 @@ TexturePtr StoneTexture(int size) {
   tex->name = "StatueStone";
   tex->width = tex->height = size;
   tex->rgba.resize(size_t(size) * size_t(size) * 4);
+  tex->freeAfterUpload = true;
   const auto N = ProceduralTextures::TileNoise;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {

@@ -38,19 +38,25 @@ struct Canvas {
   int w, h;
 };
 
-float Channel(const Texture& t, int x, int y, int ch) {
+bool HasRgba(const Texture& t) {
+  return t.width > 0 && t.height > 0 && t.rgba.size() >= size_t(t.width) * size_t(t.height) * 4;
+}
+
+// The alpha of a texel, from an RGBA picture or an alpha-only one (the font atlas).
+float Alpha(const Texture& t, int x, int y, bool rgba) {
   x = std::clamp(x, 0, t.width - 1);
   y = std::clamp(y, 0, t.height - 1);
-  return float(t.rgba[(size_t(y) * size_t(t.width) + size_t(x)) * 4 + size_t(ch)]) * (1.f / 255);
+  const size_t i = size_t(y) * size_t(t.width) + size_t(x);
+  return float(rgba ? t.rgba[i * 4 + 3] : t.alpha[i]) * (1.f / 255);
 }
 
 // Bilinear alpha, for the glyphs' distance field, which is drawn smaller than it was baked.
-float SampleAlpha(const Texture& t, float u, float v) {
+float SampleAlpha(const Texture& t, float u, float v, bool rgba) {
   const float fx = u * float(t.width) - 0.5f, fy = (1 - v) * float(t.height) - 0.5f;
   const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
   const float ax = fx - float(x0), ay = fy - float(y0);
-  const float top = Channel(t, x0, y0, 3) * (1 - ax) + Channel(t, x0 + 1, y0, 3) * ax;
-  const float bot = Channel(t, x0, y0 + 1, 3) * (1 - ax) + Channel(t, x0 + 1, y0 + 1, 3) * ax;
+  const float top = Alpha(t, x0, y0, rgba) * (1 - ax) + Alpha(t, x0 + 1, y0, rgba) * ax;
+  const float bot = Alpha(t, x0, y0 + 1, rgba) * (1 - ax) + Alpha(t, x0 + 1, y0 + 1, rgba) * ax;
   return top * (1 - ay) + bot * ay;
 }
 
@@ -98,9 +104,12 @@ using Jobs = std::vector<QuadJob>;
   if (x0 >= x1 || y0 >= y1) return;
   const Vector2 size = q.max - q.min;
   const Texture* sp = q.sprite;
-  const bool hasSprite = sp && sp->width > 0 && sp->height > 0 &&
-                         sp->rgba.size() >= size_t(sp->width) * sp->height * 4;
-  const bool sdf = hasSprite && q.sdfWidth > 0;
+  const bool rgba = sp && HasRgba(*sp);
+  // A distance field needs only alpha; any other sprite is drawn from its colours.
+  const bool sdf = q.sdfWidth > 0 && sp &&
+                   (rgba || (sp->width > 0 && sp->height > 0 &&
+                             sp->alpha.size() >= size_t(sp->width) * size_t(sp->height)));
+  const bool hasSprite = rgba || sdf;
   // Everything below is linear in the pixel: where the pixel falls in the quad (s, t in 0..1)
   // and, for sprites, which texel it reads.
   const float ds = inv.a / size.x, dt = inv.b / size.y;
@@ -112,7 +121,7 @@ using Jobs = std::vector<QuadJob>;
   const float fillS = q.fill == Image::FillMethod::Horizontal ? q.fillAmount : 1.f;
   const float fillT = q.fill == Image::FillMethod::Vertical ? q.fillAmount : 1.f;
   const float u0 = q.uvMin.x, v0 = q.uvMin.y, du = uvSpan.x, dv = uvSpan.y, sdfW = q.sdfWidth;
-  const uint8_t* texels = hasSprite ? sp->rgba.data() : nullptr;
+  const uint8_t* texels = rgba ? sp->rgba.data() : nullptr;
   const int tw = hasSprite ? sp->width : 0, th = hasSprite ? sp->height : 0;
   uint8_t* pixels = cv.tex.rgba.data();
   auto blend = [](uint8_t* o, unsigned r, unsigned g, unsigned b, unsigned a) {
@@ -165,7 +174,8 @@ using Jobs = std::vector<QuadJob>;
       int r = cr, g = cg, b = cb, a = ca;
       if (sdf) {
         const float e = std::clamp(
-            (SampleAlpha(*sp, u0 + du * s, v0 + dv * t) - 0.5f + sdfW) / (2 * sdfW), 0.f, 1.f);
+            (SampleAlpha(*sp, u0 + du * s, v0 + dv * t, rgba) - 0.5f + sdfW) / (2 * sdfW), 0.f,
+            1.f);
         a = int(float(ca) * e * e * (3 - 2 * e));
       } else if (texels) {
         const int tx = std::clamp(int((u0 + du * s) * sw), 0, tw - 1);

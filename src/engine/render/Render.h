@@ -30,9 +30,15 @@ struct Texture {
   std::string name;
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4, row 0 at the top
+  // In place of rgba, for a white picture that is all coverage (the font atlas): width * height
+  // bytes of alpha, a quarter of the memory. The GPU copy is RGBA all the same.
+  std::vector<uint8_t> alpha;
   bool mipmaps = true;
   bool repeat = true;
   bool filterNearest = false;
+  // Nothing reads these pixels back or paints over them once the texture is made: a renderer
+  // that keeps its GPU copy for as long as the texture lives may free the CPU copy.
+  bool freeAfterUpload = false;
   uint64_t version = 1;
 };
 
