@@ -118,6 +118,8 @@ void GlRenderer::Shutdown() {
   scenePrograms_.clear();
   postPrograms_.clear();
   warmedPost_.clear();
+  levelPost_.clear();
+  dropOtherPost_ = false;
   maskProgram_.Destroy();
   outlineProgram_.Destroy();
   fxaaProgram_.Destroy();
@@ -329,6 +331,20 @@ GlProgram* GlRenderer::PostProgram(int bits) {
     prog->Build("Post:" + std::to_string(bits), defines, shaders::kFullscreenVS, shaders::kPostFS);
   }
   return prog->valid() ? prog.get() : nullptr;
+}
+
+void GlRenderer::DropOtherPostPrograms(int bits) {
+  dropOtherPost_ = false;
+  for (auto it = postPrograms_.begin(); it != postPrograms_.end();) {
+    const int b = it->first;
+    if (levelPost_.count(b) || b == bits || b == (bits ^ kPostGlitch)) {
+      ++it;
+      continue;
+    }
+    // Run once again when next built, so that its glitch twin is ready too.
+    warmedPost_.erase(b);
+    it = postPrograms_.erase(it);
+  }
 }
 
 void GlRenderer::EnsureTarget(Target& t, int width, int height, bool depth, GLenum format) {
@@ -586,6 +602,7 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
   PrepareScenePrograms(frame.qualityLevel);
   const drawlist::PostPlan plan = drawlist::PlanPost(frame, ui, width, height);
   const int postBits = plan.bits;
+  if (dropOtherPost_ && levelPost_.count(postBits)) DropOtherPostPrograms(postBits);
   const bool fxaa = plan.fxaa;
   const int sw = plan.sceneWidth, sh = plan.sceneHeight;
   sceneScale_ = plan.sceneScale;

@@ -86,6 +86,11 @@ class GlRenderer {
   std::unordered_map<int, std::unique_ptr<GlProgram>> scenePrograms_;
   std::unordered_map<int, std::unique_ptr<GlProgram>> postPrograms_;
   std::unordered_set<int> warmedPost_;  // tape pass variants already run once
+  // The image-pass variants a level was warmed with. Once the level draws one of them, the
+  // variants of what came before (the menu's) are freed: each holds about 1 MB in the driver.
+  std::unordered_set<int> levelPost_;
+  bool dropOtherPost_ = false;
+  void DropOtherPostPrograms(int bits);
   void WarmGlitchTwin(int bits);
   GlProgram maskProgram_, outlineProgram_, fxaaProgram_, uiProgram_;
   std::unique_ptr<Target> sceneTarget_, postTarget_, maskTarget_;
