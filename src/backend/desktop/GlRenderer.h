@@ -105,8 +105,9 @@ class GlRenderer {
   std::vector<float> uiVerts_;
   std::vector<drawlist::UiBatch> uiBatches_;
   uint64_t frameNo_ = 0;
-  int preparedQualities_ = 0;  // bit 1: low, bit 2: full
-  float sceneScale_ = 1;       // of this frame's scene against the window
+  int preparedQualities_ = 0;            // bit 1: low, bit 2: full
+  uint64_t qualityDrawnAt_[2] = {0, 0};  // the frame each level's scene programs last drew
+  float sceneScale_ = 1;                 // of this frame's scene against the window
   Stats stats_;
   bool ready_ = false;
 };
