@@ -180,5 +180,45 @@ TEST_F(GlRendererMemoryTest, AnAlphaOnlyTextureDrawsAsWhiteWithItsAlpha) {
   EXPECT_THAT(At(kW / 2, kH / 2), Near(glm::ivec4(128, 128, 255, 255), 2));
 }
 
+// Unlit and Emissive materials share a program: side by side in one frame, each keeps its own
+// colour and glow, in either order.
+TEST_F(GlRendererMemoryTest, UnlitAndEmissiveSideBySideKeepTheirOwnLook) {
+  auto quad = Quad();
+  auto glow = Mat("Emissive", Color(0.5f, 0, 0, 1));
+  glow->emission = Color(0, 0.5f, 0, 1);
+  auto plain = Mat("Unlit", Color(0, 0, 1, 1));
+  FrameList f = Frame();
+  f.clearColor = Color(0, 0, 0, 1);
+  for (const bool glowFirst : {true, false}) {
+    SCOPED_TRACE(glowFirst);
+    f.opaque.clear();
+    const DrawItem left{quad.get(), glow.get(), Place({-0.6f, 0, 2}, 0.8f), false};
+    const DrawItem right{quad.get(), plain.get(), Place({0.6f, 0, 2}, 0.8f), false};
+    f.opaque.push_back(glowFirst ? left : right);
+    f.opaque.push_back(glowFirst ? right : left);
+    Draw(f);
+    EXPECT_THAT(At(kW / 2 - kW / 5, kH / 2), Near(glm::ivec4(128, 128, 0, 255), 2));
+    EXPECT_THAT(At(kW / 2 + kW / 5, kH / 2), Near(glm::ivec4(0, 0, 255, 255), 2));
+  }
+}
+
+// The programs of a quality level left in the settings are freed after a while; going back to
+// it builds them again and draws the same lit picture.
+TEST_F(GlRendererMemoryTest, AQualityLevelChosenAgainAfterItsProgramsWentDrawsTheSame) {
+  auto quad = Quad();
+  auto wall = Mat("Standard", Color(0.8f, 0.8f, 0.8f, 1));
+  FrameList f = Frame();
+  f.ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+  f.lights.push_back({Light::Type::Point, {0, 0, 1}, {0, 0, 1}, Color(1, 0.5f, 0.2f, 1), 1, 4, 60});
+  f.opaque.push_back({quad.get(), wall.get(), Place({0, 0, 2}, 1.5f), false});
+  f.qualityLevel = 1;
+  const std::vector<uint8_t> full = Draw(f);
+  ASSERT_GT(At(kW / 2, kH / 2).r, At(kW / 2, kH / 2).b);
+  f.qualityLevel = 0;
+  for (int i = 0; i < 1300; ++i) Draw(f);  // past two clean-ups
+  f.qualityLevel = 1;
+  EXPECT_EQ(Draw(f), full);
+}
+
 }  // namespace
 }  // namespace ns::test

@@ -53,5 +53,34 @@ TEST_F(GlWarmupTest, WhatWasMadeAheadDrawsAsWhatIsMadeOnFirstUse) {
   EXPECT_GT(At(kW / 2, kH / 2 + 10).b, At(kW / 2, kH / 2 + 10).r);
 }
 
+// Once a level draws, the menu's tape variants are freed; going back to the menu builds them
+// again and draws the same picture, its glitch included.
+TEST_F(GlWarmupTest, TapeVariantsFreedForALevelComeBackTheSame) {
+  auto quad = Quad();
+  auto grey = Mat("Unlit", Color(0.5f, 0.5f, 0.5f, 1));
+  auto brightness = Mat("Brightness", Color(1, 1, 1, 1));
+  brightness->SetFloat("_Brightness", 0.5f);
+  FrameList menu = Frame();
+  menu.vhs = true;
+  menu.time = 2.5;
+  menu.opaque.push_back({quad.get(), grey.get(), Place({0, 0, 3}, 1.5f), false});
+  FrameList glitch = menu;
+  glitch.vhsLook.distortionAmount = 0.6f;
+  const std::vector<uint8_t> plain = Draw(menu), glitched = Draw(glitch);
+  ASSERT_NE(plain, glitched);
+
+  RenderWarmup::RequestLevelPasses();
+  renderer.Warm(menu, nullptr, kW, kH, 1e6);
+  FrameList level = menu;
+  level.passes.push_back({brightness.get(), 0});
+  const std::vector<uint8_t> dimmed = Draw(level);
+  EXPECT_NE(dimmed, plain);
+  Draw(level);  // a second level frame: nothing of the menu's is left to free
+
+  EXPECT_EQ(Draw(menu), plain);
+  EXPECT_EQ(Draw(glitch), glitched);
+  EXPECT_EQ(Draw(level), dimmed);
+}
+
 }  // namespace
 }  // namespace ns::test

@@ -19,9 +19,9 @@ namespace ns {
 
 namespace {
 
-using drawlist::kEmissive, drawlist::kStandard, drawlist::KindOf, drawlist::ShaderKind;
 using drawlist::kPostBrightness, drawlist::kPostWave, drawlist::kPostVhs, drawlist::kPostOverlay,
     drawlist::kPostGlitch, drawlist::kPostScaled;
+using drawlist::kStandard, drawlist::kUnlit, drawlist::KindOf, drawlist::ShaderKind;
 using drawlist::kUiFloats, drawlist::SceneDraw;
 
 }  // namespace
@@ -119,6 +119,8 @@ void GlRenderer::Shutdown() {
   scenePrograms_.clear();
   postPrograms_.clear();
   warmedPost_.clear();
+  levelPost_.clear();
+  dropOtherPost_ = false;
   maskProgram_.Destroy();
   outlineProgram_.Destroy();
   fxaaProgram_.Destroy();
@@ -135,6 +137,7 @@ void GlRenderer::Shutdown() {
   if (whiteTex_) glDeleteTextures(1, &whiteTex_);
   emptyVao_ = uiVao_ = uiVbo_ = whiteTex_ = 0;
   preparedQualities_ = 0;
+  qualityDrawnAt_[0] = qualityDrawnAt_[1] = 0;
   ready_ = false;
 }
 
@@ -145,25 +148,23 @@ bool GlRenderer::PrepareScenePrograms(int quality) {
   // Only the quality level in use: every program costs the software rasteriser about 2 MB, and
   // the other level's are built the first time it is chosen.
   Material m;
-  for (const char* s : {"Standard", "Unlit", "Emissive"}) {
-    m.shader = s;
-    if (!SceneProgram(m, quality, false)) return false;
-  }
-  for (const char* s : {"Standard", "Unlit"}) {
-    m.shader = s;
-    if (!SceneProgram(m, quality, true)) return false;
-  }
+  for (const bool particle : {false, true})
+    for (const char* s : {"Standard", "Unlit"}) {
+      m.shader = s;
+      if (!SceneProgram(m, quality, particle)) return false;
+    }
   return true;
 }
 
 GlProgram* GlRenderer::SceneProgram(const Material& m, int quality, bool particle) {
-  const ShaderKind kind = KindOf(m.shader);
+  // Emissive and Unlit compile to the same code (every variant adds the material's emission),
+  // so they share a program.
+  const ShaderKind kind = KindOf(m.shader) == kStandard ? kStandard : kUnlit;
   const int key = (kind * 2 + (quality <= 0 ? 1 : 0)) * 2 + (particle ? 1 : 0);
   auto it = scenePrograms_.find(key);
   if (it != scenePrograms_.end()) return it->second->valid() ? it->second.get() : nullptr;
   std::string defines;
   if (kind == kStandard) defines += "#define LIT\n";
-  if (kind == kEmissive) defines += "#define EMISSIVE\n";
   if (particle) defines += "#define PARTICLE\n";
   defines += "#define MAX_LIGHTS " +
              std::to_string(quality <= 0 ? shaders::kMaxLightsLow : shaders::kMaxLightsHigh) + "\n";
@@ -361,6 +362,20 @@ GlProgram* GlRenderer::PostProgram(int bits) {
     prog->Build("Post:" + std::to_string(bits), defines, shaders::kFullscreenVS, shaders::kPostFS);
   }
   return prog->valid() ? prog.get() : nullptr;
+}
+
+void GlRenderer::DropOtherPostPrograms(int bits) {
+  dropOtherPost_ = false;
+  for (auto it = postPrograms_.begin(); it != postPrograms_.end();) {
+    const int b = it->first;
+    if (levelPost_.count(b) || b == bits || b == (bits ^ kPostGlitch)) {
+      ++it;
+      continue;
+    }
+    // Run once again when next built, so that its glitch twin is ready too.
+    warmedPost_.erase(b);
+    it = postPrograms_.erase(it);
+  }
 }
 
 void GlRenderer::EnsureTarget(Target& t, int width, int height, bool depth, GLenum format) {
@@ -616,8 +631,10 @@ void GlRenderer::Render(const FrameList& frame, const UIDrawList* ui, GLuint fbo
 
   // Built together so that a change of quality level hitches once, not at each new material.
   PrepareScenePrograms(frame.qualityLevel);
+  qualityDrawnAt_[frame.qualityLevel <= 0 ? 0 : 1] = frameNo_;
   const drawlist::PostPlan plan = drawlist::PlanPost(frame, ui, width, height);
   const int postBits = plan.bits;
+  if (dropOtherPost_ && levelPost_.count(postBits)) DropOtherPostPrograms(postBits);
   const bool fxaa = plan.fxaa;
   const int sw = plan.sceneWidth, sh = plan.sceneHeight;
   sceneScale_ = plan.sceneScale;
@@ -738,6 +755,16 @@ std::vector<uint8_t> GlRenderer::ReadPixels(GLuint fbo, int width, int height) {
 }
 
 void GlRenderer::CollectGarbage() {
+  // The scene programs of a quality level left in the settings are freed once it has not been
+  // drawn for a while; choosing it again builds them again, with the same one-off hitch as the
+  // first time.
+  for (int low = 0; low < 2; ++low) {
+    const int bit = low ? 1 : 2;
+    if (!(preparedQualities_ & bit) || frameNo_ - qualityDrawnAt_[low ? 0 : 1] <= 600) continue;
+    preparedQualities_ &= ~bit;
+    for (auto it = scenePrograms_.begin(); it != scenePrograms_.end();)
+      it = ((it->first >> 1) & 1) == low ? scenePrograms_.erase(it) : std::next(it);
+  }
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     const GpuMesh& g = *it->second;
     const bool gone = g.hasOwner ? g.owner.expired() : frameNo_ - g.lastUsed > 600;

@@ -92,6 +92,11 @@ class GlRenderer {
   std::unordered_map<int, std::unique_ptr<GlProgram>> scenePrograms_;
   std::unordered_map<int, std::unique_ptr<GlProgram>> postPrograms_;
   std::unordered_set<int> warmedPost_;  // tape pass variants already run once
+  // The image-pass variants a level was warmed with. Once the level draws one of them, the
+  // variants of what came before (the menu's) are freed: each holds about 1 MB in the driver.
+  std::unordered_set<int> levelPost_;
+  bool dropOtherPost_ = false;
+  void DropOtherPostPrograms(int bits);
   void WarmGlitchTwin(int bits);
   GlProgram maskProgram_, outlineProgram_, fxaaProgram_, uiProgram_;
   std::unique_ptr<Target> sceneTarget_, postTarget_, maskTarget_;
@@ -106,8 +111,9 @@ class GlRenderer {
   std::vector<float> uiVerts_;
   std::vector<drawlist::UiBatch> uiBatches_;
   uint64_t frameNo_ = 0;
-  int preparedQualities_ = 0;  // bit 1: low, bit 2: full
-  float sceneScale_ = 1;       // of this frame's scene against the window
+  int preparedQualities_ = 0;            // bit 1: low, bit 2: full
+  uint64_t qualityDrawnAt_[2] = {0, 0};  // the frame each level's scene programs last drew
+  float sceneScale_ = 1;                 // of this frame's scene against the window
   Stats stats_;
   bool ready_ = false;
 };

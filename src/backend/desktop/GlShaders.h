@@ -10,8 +10,8 @@ inline constexpr int kMaxLightsHigh = 5;
 // The cheap quality level.
 inline constexpr int kMaxLightsLow = 3;
 
-// Scene geometry. Variants: LIT (Standard), EMISSIVE, neither (Unlit); MAX_LIGHTS bounds the
-// lamps per surface.
+// Scene geometry. Variants: LIT (Standard) or not (Unlit, Emissive), PARTICLE; MAX_LIGHTS
+// bounds the lamps per surface.
 extern const char* const kSceneVS;
 extern const char* const kSceneFS;
 // Solid coverage of outlined objects, for the outline ring.

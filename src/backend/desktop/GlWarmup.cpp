@@ -22,7 +22,12 @@ void GlRenderer::Warm(const FrameList& frame, const UIDrawList* ui, int width, i
     const int kept = drawlist::PlanPost(frame, ui, width, height).bits &
                      (drawlist::kPostVhs | drawlist::kPostScaled);
     const int brightness = drawlist::kPostBrightness, wave = drawlist::kPostWave;
-    for (const int extra : {brightness, brightness | wave}) PostProgram(kept | extra);
+    levelPost_.clear();
+    for (const int extra : {brightness, brightness | wave}) {
+      PostProgram(kept | extra);
+      levelPost_.insert({kept | extra, (kept | extra) ^ drawlist::kPostGlitch});
+    }
+    dropOtherPost_ = true;
   }
   while (!q.textures.empty() && !spent()) {
     const TexturePtr tex = std::move(q.textures.front());
