@@ -6,6 +6,13 @@
 #include <fstream>
 #include <iterator>
 
+#if !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #include <stb_truetype.h>
@@ -40,29 +47,78 @@ std::vector<std::string> FontFolders() {
 }  // namespace
 
 struct TrueTypeFont::Face {
-  std::vector<uint8_t> data;
+  // The file's bytes, read in or mapped. A face is read a glyph at a time, so of a mapped file
+  // only the tables and outlines in use ever take memory.
+  std::vector<uint8_t> owned;
+  void* map = nullptr;
+  size_t mapSize = 0;
+  const uint8_t* bytes = nullptr;
   stbtt_fontinfo info{};
+  ~Face();
   float scale = 0;  // at kBakeSize
   int ascent = 0, descent = 0, lineGap = 0;
 };
+
+std::unique_ptr<TrueTypeFont::Face> TrueTypeFont::FaceOf(std::vector<uint8_t> data) {
+  if (data.empty()) return nullptr;
+  auto f = std::make_unique<TrueTypeFont::Face>();
+  f->owned = std::move(data);
+  f->bytes = f->owned.data();
+  return f;
+}
+
+std::unique_ptr<TrueTypeFont::Face> TrueTypeFont::OpenFace(const std::string& path) {
+#if defined(__EMSCRIPTEN__)
+  std::vector<uint8_t> data;
+  ReadFile(path, data);
+  return FaceOf(std::move(data));
+#else
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  void* map = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    map = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) {
+    // Not mappable (an odd file system): read it in instead.
+    std::vector<uint8_t> data;
+    ReadFile(path, data);
+    return FaceOf(std::move(data));
+  }
+  auto f = std::make_unique<TrueTypeFont::Face>();
+  f->map = map;
+  f->mapSize = size_t(st.st_size);
+  f->bytes = static_cast<const uint8_t*>(map);
+  return f;
+#endif
+}
+
+TrueTypeFont::Face::~Face() {
+#if !defined(__EMSCRIPTEN__)
+  if (map) munmap(map, mapSize);
+#endif
+}
 
 TrueTypeFont::TrueTypeFont() = default;
 TrueTypeFont::~TrueTypeFont() = default;
 
 bool TrueTypeFont::Load(std::vector<uint8_t> regularData, std::vector<uint8_t> boldData) {
-  auto open = [](std::vector<uint8_t> data) -> std::unique_ptr<Face> {
-    if (data.empty()) return nullptr;
-    auto f = std::make_unique<Face>();
-    f->data = std::move(data);
-    const int offset = stbtt_GetFontOffsetForIndex(f->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&f->info, f->data.data(), offset)) return nullptr;
+  return Adopt(FaceOf(std::move(regularData)), FaceOf(std::move(boldData)));
+}
+
+bool TrueTypeFont::Adopt(std::unique_ptr<Face> regular, std::unique_ptr<Face> bold) {
+  auto ready = [](std::unique_ptr<Face> f) -> std::unique_ptr<Face> {
+    if (!f || !f->bytes) return nullptr;
+    const int offset = stbtt_GetFontOffsetForIndex(f->bytes, 0);
+    if (offset < 0 || !stbtt_InitFont(&f->info, f->bytes, offset)) return nullptr;
     f->scale = stbtt_ScaleForPixelHeight(&f->info, kBakeSize);
     stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &f->lineGap);
     return f;
   };
-  regular_ = open(std::move(regularData));
+  regular_ = ready(std::move(regular));
   if (!regular_) return false;
-  bold_ = open(std::move(boldData));
+  bold_ = ready(std::move(bold));
 
   atlas_ = std::make_shared<Texture>();
   atlas_->name = "FontAtlas";
@@ -98,11 +154,10 @@ bool TrueTypeFont::Load(std::vector<uint8_t> regularData, std::vector<uint8_t> b
 
 std::unique_ptr<TrueTypeFont> TrueTypeFont::LoadDefault() {
   for (const std::string& dir : FontFolders()) {
-    std::vector<uint8_t> reg, bold;
-    if (!ReadFile(dir + "/DejaVuSans.ttf", reg)) continue;
-    ReadFile(dir + "/DejaVuSans-Bold.ttf", bold);
+    std::unique_ptr<Face> reg = OpenFace(dir + "/DejaVuSans.ttf");
+    if (!reg) continue;
     auto font = std::make_unique<TrueTypeFont>();
-    if (!font->Load(std::move(reg), std::move(bold))) {
+    if (!font->Adopt(std::move(reg), OpenFace(dir + "/DejaVuSans-Bold.ttf"))) {
       Log::Warning("Font: " + dir + "/DejaVuSans.ttf could not be read");
       continue;
     }

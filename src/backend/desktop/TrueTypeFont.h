@@ -37,6 +37,10 @@ class TrueTypeFont : public Font {
 
  private:
   struct Face;
+  static std::unique_ptr<Face> FaceOf(std::vector<uint8_t> data);
+  // Mapped where the system can, read in otherwise; null when the file cannot be opened.
+  static std::unique_ptr<Face> OpenFace(const std::string& path);
+  bool Adopt(std::unique_ptr<Face> regular, std::unique_ptr<Face> bold);
   struct Baked {
     Glyph glyph;  // at kBakeSize
     bool ok = false;
