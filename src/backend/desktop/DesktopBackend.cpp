@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "backend/desktop/GamepadMappings.h"
-#include "backend/desktop/HeapTuning.h"
 #include "backend/desktop/PngWriter.h"
 #include "backend/desktop/RenderBench.h"
 #include "backend/desktop/TrueTypeFont.h"
@@ -84,7 +83,6 @@ DesktopBackend::~DesktopBackend() {
 }
 
 bool DesktopBackend::Init() {
-  heap_tuning::Apply();
   const LaunchOptions& o = LaunchOptions::Get();
   WindowSettings s = WindowSettings::Load(KeyValueStore::Current());
   if (o.width > 0 && o.height > 0) {
