@@ -44,7 +44,8 @@ TEST_F(GlRendererMemoryTest, ATargetWithoutDepthStillGetsADepthTestedScene) {
 }
 
 // A texture uploaded again with other texels (a canvas painted over, white with an alpha one
-// time and coloured the next) must show exactly what it holds each time.
+// time and coloured the next, or held as alpha alone like the font atlas) must show exactly what
+// it holds each time.
 TEST_F(GlRendererMemoryTest, ATexturePaintedOverShowsItsNewTexels) {
   auto quad = Quad();
   auto tex = std::make_shared<Texture>();
@@ -62,9 +63,11 @@ TEST_F(GlRendererMemoryTest, ATexturePaintedOverShowsItsNewTexels) {
     const char* what;
     std::array<uint8_t, 4> texel;
     glm::ivec4 seen;
+    bool alphaOnly = false;  // only the alpha is held: it goes up as white with that alpha
   };
   const Case cases[] = {
       {"white, half covering", {255, 255, 255, 128}, {128, 128, 255, 255}},
+      {"alpha only, half covering", {0, 0, 0, 128}, {128, 128, 255, 255}, true},
       {"white, opaque", {255, 255, 255, 255}, {255, 255, 255, 255}},
       {"red, opaque", {255, 0, 0, 255}, {255, 0, 0, 255}},
       {"white, clear", {255, 255, 255, 0}, {0, 0, 255, 255}},
@@ -72,7 +75,11 @@ TEST_F(GlRendererMemoryTest, ATexturePaintedOverShowsItsNewTexels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     tex->rgba.clear();
-    for (int i = 0; i < 4; ++i) tex->rgba.insert(tex->rgba.end(), c.texel.begin(), c.texel.end());
+    tex->alpha.clear();
+    if (c.alphaOnly)
+      tex->alpha.assign(4, c.texel[3]);
+    else
+      for (int i = 0; i < 4; ++i) tex->rgba.insert(tex->rgba.end(), c.texel.begin(), c.texel.end());
     ++tex->version;
     Draw(f);
     EXPECT_THAT(At(kW / 2, kH / 2), Near(c.seen, 2));
@@ -160,24 +167,6 @@ TEST_F(GlRendererMemoryTest, FreedPixelsLiveOnInTheGpuCopy) {
   m->mainTexture = solid({255, 0, 0, 255}, true);
   Draw(f);
   EXPECT_EQ(m->mainTexture->rgba.size(), 16u) << "a renderer that does not own the run";
-}
-
-// An alpha-only texture (the font atlas) goes up as white with that alpha.
-TEST_F(GlRendererMemoryTest, AnAlphaOnlyTextureDrawsAsWhiteWithItsAlpha) {
-  auto quad = Quad();
-  auto tex = std::make_shared<Texture>();
-  tex->width = tex->height = 2;
-  tex->mipmaps = false;
-  tex->filterNearest = true;
-  tex->alpha = {128, 128, 128, 128};
-  auto m = Mat("Unlit", Color(1, 1, 1, 1));
-  m->mainTexture = tex;
-  m->transparent = true;
-  FrameList f = Frame();
-  f.clearColor = Color(0, 0, 1, 1);
-  f.transparent.push_back({quad.get(), m.get(), Place({0, 0, 1}, 4), false});
-  Draw(f);
-  EXPECT_THAT(At(kW / 2, kH / 2), Near(glm::ivec4(128, 128, 255, 255), 2));
 }
 
 // Unlit and Emissive materials share a program: side by side in one frame, each keeps its own
