@@ -209,5 +209,65 @@ TEST_F(GlRendererMemoryTest, AQualityLevelChosenAgainAfterItsProgramsWentDrawsTh
   EXPECT_EQ(Draw(f), full);
 }
 
+// Opaque draws handed to the rasteriser in parts: the picture is the one drawn whole, with the
+// depth test holding across the parts and the transparent draws blended over the lot.
+TEST_F(GlRendererMemoryTest, ASceneHandedOverInPartsDrawsThePictureDrawnWhole) {
+  auto quad = Quad();
+  std::vector<MaterialPtr> mats;
+  FrameList f = Frame();
+  for (int i = 0; i < 9; ++i) {
+    mats.push_back(Mat("Unlit", Color(0.1f * float(i + 1), 0.9f - 0.1f * float(i), 0.5f, 1)));
+    // Nearer ones first in the draw order, each partly over the next.
+    f.opaque.push_back(
+        {quad.get(), mats.back().get(),
+         Place({-0.8f + 0.2f * float(i), 0.1f * float(i % 3), 1.5f + 0.3f * float(i)}, 1.2f),
+         false});
+  }
+  auto glass = Mat("Unlit", Color(0, 0, 1, 0.5f));
+  glass->transparent = true;
+  f.transparent.push_back({quad.get(), glass.get(), Place({0, 0, 1.2f}, 0.6f), false});
+  renderer.SplitSceneForSoftware(1);
+  const std::vector<uint8_t> whole = Draw(f);
+  for (const int parts : {2, 3, 7, 40}) {
+    renderer.SplitSceneForSoftware(parts);
+    EXPECT_EQ(Draw(f), whole) << parts << " parts";
+  }
+  // The nearest quad covers the far ones where they overlap.
+  EXPECT_THAT(At(kW / 2 - kW / 4, kH / 2), Near(glm::ivec4(26, 230, 128, 255), 2));
+}
+
+// A texture painted on demand is painted once, when first drawn; its pixels, freed after the
+// upload, are painted again only for a new upload.
+TEST_F(GlRendererMemoryTest, ATexturePaintedOnDemandIsPaintedWhenFirstDrawn) {
+  renderer.FreePixelsAfterUpload(true);
+  auto quad = Quad();
+  auto m = Mat("Unlit", Color(1, 1, 1, 1));
+  auto t = std::make_shared<Texture>();
+  t->width = t->height = 2;
+  t->filterNearest = true;
+  t->freeAfterUpload = true;
+  int painted = 0;
+  std::array<uint8_t, 4> texel{255, 0, 0, 255};
+  t->paint = [&](Texture& out) {
+    ++painted;
+    out.rgba.clear();
+    for (int i = 0; i < 4; ++i) out.rgba.insert(out.rgba.end(), texel.begin(), texel.end());
+  };
+  m->mainTexture = t;
+  FrameList f = Frame();
+  f.opaque.push_back({quad.get(), m.get(), Place({0, 0, 1}, 4), false});
+  Draw(f);
+  EXPECT_THAT(At(kW / 2, kH / 2), Near(glm::ivec4(255, 0, 0, 255), 1));
+  EXPECT_TRUE(t->rgba.empty());
+  Draw(f);
+  EXPECT_EQ(painted, 1);
+  texel = {0, 255, 0, 255};
+  ++t->version;
+  Draw(f);
+  EXPECT_EQ(painted, 2);
+  EXPECT_THAT(At(kW / 2, kH / 2), Near(glm::ivec4(0, 255, 0, 255), 1));
+  renderer.FreePixelsAfterUpload(false);
+}
+
 }  // namespace
 }  // namespace ns::test

@@ -107,6 +107,8 @@ bool GlRenderer::Init() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  SplitSceneForSoftware(device && std::strstr(device, "llvmpipe") ? 3 : 1);
   ready_ = true;
   return true;
 }
@@ -234,22 +236,44 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawItem& item) {
 GLuint GlRenderer::TextureFor(const Texture* tex, const TexturePtr* owner, int quality) {
   if (!tex || tex->width <= 0 || tex->height <= 0) return whiteTex_;
   const size_t texels = static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height);
-  const bool hasRgba = tex->rgba.size() >= texels * 4;
-  const bool hasAlpha = !hasRgba && tex->alpha.size() >= texels;
   GpuTexture& g = CacheEntry(textures_, tex, owner, frameNo_);
   const bool fresh =
       !g.id || g.version != tex->version || g.width != tex->width || g.height != tex->height;
+  if (tex->paint && tex->rgba.empty() && tex->alpha.empty() && (fresh || !g.pixelsFreed)) {
+    // Textures are the content's own objects, never const ones: painting one on demand only
+    // fills in what it already is.
+    Texture& canvas = const_cast<Texture&>(*tex);
+    canvas.paint(canvas);
+  }
+  const bool hasRgba = tex->rgba.size() >= texels * 4;
+  const bool hasAlpha = !hasRgba && tex->alpha.size() >= texels;
   // Without pixels only a GPU copy made before they were freed can stand in.
   if (!hasRgba && !hasAlpha && (fresh || !g.pixelsFreed)) return whiteTex_;
   if (fresh) {
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+#if defined(__EMSCRIPTEN__)
+    // WebGL has no texture swizzle, so alpha-only pictures are widened to RGBA there.
+    const bool oneByte = false;
+#else
+    const bool oneByte = hasAlpha;
+#endif
+    glTexImage2D(GL_TEXTURE_2D, 0, oneByte ? GL_R8 : GL_RGBA8, tex->width, tex->height, 0,
+                 oneByte ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+#if !defined(__EMSCRIPTEN__)
+    // A one-byte texture reads as white with that byte for alpha, as the widened copy did.
+    const GLint swizzle[4] = {oneByte ? GL_ONE : GL_RED, oneByte ? GL_ONE : GL_GREEN,
+                              oneByte ? GL_ONE : GL_BLUE, oneByte ? GL_RED : GL_ALPHA};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+#endif
     // Our textures store the top row first; GL's first row is the bottom one. A band of rows at
-    // a time, flipped (and widened from alpha) in a small buffer rather than a whole copy.
-    const size_t row = static_cast<size_t>(tex->width) * 4;
+    // a time, flipped (and widened from alpha where it must be) in a small buffer rather than a
+    // whole copy.
+    const size_t row = static_cast<size_t>(tex->width) * (oneByte ? 1 : 4);
     const int band = std::clamp(static_cast<int>((64u << 10) / row), 1, tex->height);
     std::vector<uint8_t> rows(row * static_cast<size_t>(band));
     for (int y0 = 0; y0 < tex->height; y0 += band) {
@@ -257,8 +281,8 @@ GLuint GlRenderer::TextureFor(const Texture* tex, const TexturePtr* owner, int q
       for (int k = 0; k < n; ++k) {
         const size_t src = static_cast<size_t>(tex->height - 1 - (y0 + k));
         uint8_t* out = &rows[static_cast<size_t>(k) * row];
-        if (hasRgba) {
-          std::memcpy(out, &tex->rgba[src * row], row);
+        if (hasRgba || oneByte) {
+          std::memcpy(out, hasRgba ? &tex->rgba[src * row] : &tex->alpha[src * row], row);
           continue;
         }
         const uint8_t* a = &tex->alpha[src * static_cast<size_t>(tex->width)];
@@ -267,8 +291,8 @@ GLuint GlRenderer::TextureFor(const Texture* tex, const TexturePtr* owner, int q
           out[3] = a[x];
         }
       }
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, tex->width, n, GL_RGBA, GL_UNSIGNED_BYTE,
-                      rows.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, tex->width, n, oneByte ? GL_RED : GL_RGBA,
+                      GL_UNSIGNED_BYTE, rows.data());
     }
     g.levels = 1;
     if (tex->mipmaps) {
@@ -470,8 +494,18 @@ void GlRenderer::DrawScene(const FrameList& frame, const Matrix4& viewProj, int,
 
   GlProgram* current = nullptr;
   const Material* lastMat = nullptr;
+  // The opaque draws go to the rasteriser in parts: see SplitSceneForSoftware.
+  size_t opaqueIndices = 0, sentIndices = 0;
+  for (size_t i = 0; i < opaqueCount; ++i) opaqueIndices += size_t(draws[i].count);
+  int part = 1;
   for (size_t i = 0; i < draws.size(); ++i) {
     const SceneDraw& d = draws[i];
+    if (i < opaqueCount && part < sceneParts_ && sentIndices > 0 &&
+        sentIndices * size_t(sceneParts_) >= opaqueIndices * size_t(part)) {
+      glFlush();
+      ++part;
+    }
+    sentIndices += size_t(d.count);
     const bool blend = i >= opaqueCount || d.material->transparent;
     GlProgram* p = SceneProgram(*d.material, quality, d.particles);
     if (!p) continue;

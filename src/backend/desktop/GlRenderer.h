@@ -1,6 +1,7 @@
 #pragma once
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -64,6 +65,12 @@ class GlRenderer {
   // renderer that is the last to draw them: no other renderer comes after it in the process
   // (tests and benchmarks make one after another) and its context is never lost.
   void FreePixelsAfterUpload(bool on) { freePixels_ = on; }
+  // A software rasteriser holds every triangle of a target's frame, binned, until the frame is
+  // drawn: about 600 bytes each on llvmpipe. Handing the opaque draws over in `parts` (1: all at
+  // once) keeps a part's worth, and lets the rasteriser's threads start on the first part while
+  // the rest is binned. The picture is the same. Init picks 3 on llvmpipe; on a GPU, and above
+  // all on a tiler, a flush in mid-frame would only cost.
+  void SplitSceneForSoftware(int parts) { sceneParts_ = std::max(parts, 1); }
 
  private:
   struct GpuMesh;
@@ -89,6 +96,7 @@ class GlRenderer {
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
   bool freePixels_ = false;
+  int sceneParts_ = 1;
   std::unordered_map<int, std::unique_ptr<GlProgram>> scenePrograms_;
   std::unordered_map<int, std::unique_ptr<GlProgram>> postPrograms_;
   std::unordered_set<int> warmedPost_;  // tape pass variants already run once

@@ -140,7 +140,7 @@ bool TrueTypeFont::Adopt(std::unique_ptr<Face> regular, std::unique_ptr<Face> bo
   for (bool b : {false, true})
     for (uint32_t c : preset) Bake(c, b);
   // The glyphs up front fill a little over half of the square: the rest, less the spare rows,
-  // would only cost memory on both sides, the GPU's copy being four bytes a texel.
+  // would only cost memory on both sides (in WebGL the GPU's copy is four bytes a texel).
   const int used = shelfY_ + shelfH_ + 1;
   const int height = std::min(kAtlasSize, (used + kSpareRows + 63) / 64 * 64);
   if (height < atlas_->height) {

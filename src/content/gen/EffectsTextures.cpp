@@ -182,19 +182,27 @@ TexturePtr EffectsTextures::Dot(int size) {
 }
 
 TexturePtr EffectsTextures::Snow(int w, int h, uint32_t seed) {
-  TexturePtr t = Blank("Snow", w, h);
+  auto t = std::make_shared<Texture>();
+  t->name = "Snow";
+  t->width = w;
+  t->height = h;
   t->mipmaps = false;
   t->repeat = false;
   t->filterNearest = true;
-  for (int y = 0; y < h; ++y) {
-    // Whole lines run a little brighter or darker, as on a detuned set.
-    const float line = 0.75f + 0.5f * Hash01(uint32_t(y), 7u, seed);
-    for (int x = 0; x < w; ++x) {
-      const float n = Hash01(uint32_t(x), uint32_t(y), seed);
-      const float g = std::clamp(n * n * line, 0.f, 1.f) * 0.8f;
-      Put(*t, x, y, g, g, g * 1.05f, 1);
+  // Only a dead channel shows it, and most runs never see one.
+  t->paint = [seed](Texture& out) {
+    const int w = out.width, h = out.height;
+    out.rgba.assign(size_t(w) * size_t(h) * 4, 255);
+    for (int y = 0; y < h; ++y) {
+      // Whole lines run a little brighter or darker, as on a detuned set.
+      const float line = 0.75f + 0.5f * Hash01(uint32_t(y), 7u, seed);
+      for (int x = 0; x < w; ++x) {
+        const float n = Hash01(uint32_t(x), uint32_t(y), seed);
+        const float g = std::clamp(n * n * line, 0.f, 1.f) * 0.8f;
+        Put(out, x, y, g, g, g * 1.05f, 1);
+      }
     }
-  }
+  };
   return t;
 }
 
@@ -257,9 +265,11 @@ TexturePtr EffectsTextures::RelabelExitDoor(const Texture& door, const std::stri
   return t;
 }
 
-TexturePtr EffectsTextures::Note(const std::vector<std::string>& lines, uint32_t seed, int size) {
-  TexturePtr t = Blank("Note", size, size);
-  t->freeAfterUpload = true;
+namespace {
+
+void PaintNote(Texture& out, const std::vector<std::string>& lines, uint32_t seed) {
+  const int size = out.width;
+  out.rgba.assign(size_t(size) * size_t(size) * 4, 255);
   const float fs = float(size);
   // Yellowed paper, damp at the edges, with faint ruled lines.
   for (int y = 0; y < size; ++y)
@@ -270,15 +280,15 @@ TexturePtr EffectsTextures::Note(const std::vector<std::string>& lines, uint32_t
       const float edge = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
       const float stain = 1 - 0.25f * (1 - Smoothstep(0.f, 0.12f, edge)) - 0.08f * n;
       const float ruled = std::fmod(v * 10.f, 1.f) < 0.03f ? 0.9f : 1.f;
-      Put(*t, x, y, 0.86f * stain * ruled, 0.8f * stain * ruled, 0.62f * stain, 1);
+      Put(out, x, y, 0.86f * stain * ruled, 0.8f * stain * ruled, 0.62f * stain, 1);
     }
   // Marker writing: each pixel of a block letter is a round dab, the letters wobble a little.
   const int n = int(lines.size());
-  if (n == 0) return t;
+  if (n == 0) return;
   size_t longest = 1;
   std::vector<std::vector<uint32_t>> cps;
   for (const std::string& l : lines) {
-    cps.push_back(Codepoints(l));
+    cps.push_back(EffectsTextures::Codepoints(l));
     longest = std::max(longest, cps.back().size());
   }
   const float margin = fs * 0.08f;
@@ -292,7 +302,7 @@ TexturePtr EffectsTextures::Note(const std::vector<std::string>& lines, uint32_t
     const auto& word = cps[size_t(li)];
     const float left = (fs - float(word.size()) * 6.f * px) * 0.5f;
     for (size_t k = 0; k < word.size(); ++k) {
-      const char* const* g = Letter(word[k]);
+      const char* const* g = EffectsTextures::Letter(word[k]);
       if (!g) continue;
       const float jx = (Hash01(uint32_t(k), uint32_t(li), seed) - 0.5f) * px * 0.8f;
       const float jy = (Hash01(uint32_t(k), uint32_t(li), seed + 9) - 0.5f) * px * 1.2f;
@@ -320,7 +330,7 @@ TexturePtr EffectsTextures::Note(const std::vector<std::string>& lines, uint32_t
     for (int x = 0; x < size; ++x) {
       const float a = ink[size_t(y) * size_t(size) + size_t(x)];
       if (a <= 0) continue;
-      uint8_t* p = &t->rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
+      uint8_t* p = &out.rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
       const float wet = 0.85f + 0.15f * Hash01(uint32_t(x), uint32_t(y), seed + 3);
       const float inkC[3] = {0.12f, 0.1f, 0.14f};
       for (int i = 0; i < 3; ++i)
@@ -328,6 +338,18 @@ TexturePtr EffectsTextures::Note(const std::vector<std::string>& lines, uint32_t
             std::clamp(float(p[i]) / 255.f * (1 - a * wet) + inkC[i] * a * wet, 0.f, 1.f) * 255.f +
             0.5f);
     }
+}
+
+}  // namespace
+
+TexturePtr EffectsTextures::Note(const std::vector<std::string>& lines, uint32_t seed, int size) {
+  auto t = std::make_shared<Texture>();
+  t->name = "Note";
+  t->width = t->height = size;
+  t->freeAfterUpload = true;
+  // Painted now, and again should the pixels be put away and the note come back into use.
+  t->paint = [lines, seed](Texture& out) { PaintNote(out, lines, seed); };
+  t->paint(*t);
   return t;
 }
 

@@ -143,6 +143,10 @@ void Translate(GameObject* host, const MaterialPtr& mat, const TexturePtr& ru,
   // Right already without the platform facade (a level run on its own); the facade applies the
   // language again when it registers the swapper.
   t->UpdateMaterial();
+  // The picture in the other language puts its pixels away if it can paint them again: only a
+  // switch of language in mid-run brings it back.
+  const TexturePtr& unseen = mat->mainTexture == ru ? en : ru;
+  if (unseen->paint) std::vector<uint8_t>().swap(unseen->rgba);
 }
 
 void BuildVignette() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,7 +32,8 @@ struct Texture {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4, row 0 at the top
   // In place of rgba, for a white picture that is all coverage (the font atlas): width * height
-  // bytes of alpha, a quarter of the memory. The GPU copy is RGBA all the same.
+  // bytes of alpha, a quarter of the memory. The GPU copy is one byte a texel too, but in WebGL,
+  // which has no texture swizzle and gets it widened to RGBA.
   std::vector<uint8_t> alpha;
   bool mipmaps = true;
   bool repeat = true;
@@ -39,6 +41,9 @@ struct Texture {
   // Nothing reads these pixels back or paints over them once the texture is made: a renderer
   // that keeps its GPU copy for as long as the texture lives may free the CPU copy.
   bool freeAfterUpload = false;
+  // Paints the pixels, for a picture that may never be shown or that is put away while not in
+  // use: a renderer that finds neither rgba nor alpha runs it before uploading.
+  std::function<void(Texture&)> paint;
   uint64_t version = 1;
 };
 

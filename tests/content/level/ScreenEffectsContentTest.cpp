@@ -69,6 +69,13 @@ TEST_F(ScreenEffectsLevel, SignsAndNotesSwapLanguagesAndTheEnglishPictureSurvive
   for (MaterialTranslator* t : ts) {
     ASSERT_NE(t->rusTex, t->engTex);
     EXPECT_EQ(t->mat->mainTexture, t->rusTex) << t->mat->name;
+    // A note's English picture is put away in a Russian run, to be painted again if wanted.
+    if (t->engTex->paint) {
+      EXPECT_TRUE(t->engTex->rgba.empty()) << t->mat->name;
+    }
+    // The one shown has its pixels, or paints them when first drawn (put away by an English
+    // run before).
+    EXPECT_TRUE(!t->rusTex->rgba.empty() || t->rusTex->paint) << t->mat->name;
     seen[t->mat.get()] = {t->rusTex, t->engTex};
   }
   // Loaded again (a retry), the shared door material holds the Russian picture by now; the
