@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "backend/desktop/GamepadMappings.h"
 #include "backend/desktop/PngWriter.h"
@@ -83,6 +86,13 @@ DesktopBackend::~DesktopBackend() {
 }
 
 bool DesktopBackend::Init() {
+#if defined(__GLIBC__)
+  // One heap for every thread, before the driver starts its rasteriser threads. Each thread had
+  // an arena of its own, and what the content workers freed between the pictures and sounds
+  // they keep stayed resident there: about 5 MB of a 1080p level. No thread allocates much in
+  // the frame loop, so sharing the one costs no frame time.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   const LaunchOptions& o = LaunchOptions::Get();
   WindowSettings s = WindowSettings::Load(KeyValueStore::Current());
   if (o.width > 0 && o.height > 0) {
